@@ -216,7 +216,7 @@ BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context
   mPreviews = mContext.previewsAddRef();
   mCatalogue = mContext.exploreAddRef();
   mSettings = mContext.photoSettingsAddRef();
-  mTools = new KLPreviewSvcMetadataTools();
+  mTools = new KLPreviewSvcMetadataTools(mContext.exploreAddRef(), KLServiceAsk{mContext, &KLAppContext::settings});
   KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxSize, mSecondSize);
   mFileDate = [](const ZRQtPath& path) { return QFileInfo(path.text()).lastModified(); };
   mMarks = std::make_unique<ZRExploreProcessedMarks>(mCatalogue);

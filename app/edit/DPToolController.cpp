@@ -31,8 +31,8 @@ int32_t PCPersonalityToolController::deactivate() {
   return kZRNoErr;
 }
 
-DPToolController::DPToolController(const KLAppContext& context)
-    : PCPersonalityToolController(context, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("DPToolController", "CROP")},
+DPToolController::DPToolController(const PCServices& services)
+    : PCPersonalityToolController(services, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("DPToolController", "CROP")},
                                    {&PCToolController::localAdjustmentTools,
                                     QT_TRANSLATE_NOOP("DPToolController", "LOCAL")},
                                    {&PCToolController::fixTools, QT_TRANSLATE_NOOP("DPToolController", "FIX")},
@@ -53,9 +53,9 @@ void DPToolController::logToolAnalytics(int tool) {
   if (HBXHost* h = host()) h->trackFeature(key);
 }
 
-KEToolController::KEToolController(const KLAppContext& context)
+KEToolController::KEToolController(const PCServices& services)
     : PCPersonalityToolController(
-          context, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("KEToolController", "CROP")},
+          services, {{&PCToolController::cropTools, QT_TRANSLATE_NOOP("KEToolController", "CROP")},
            {&PCToolController::localAdjustmentTools, QT_TRANSLATE_NOOP("KEToolController", "LOCAL")},
            {&PCToolController::maskTools, QT_TRANSLATE_NOOP("KEToolController", "MASK")},
            {&PCToolController::refineMaskTools, QT_TRANSLATE_NOOP("KEToolController", "REFINE\nMASK")},

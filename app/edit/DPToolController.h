@@ -25,8 +25,8 @@ class PCPersonalityToolController : public PCToolController {
     ToolGroup* (PCToolController::*group)() const;
     const char* label;
   };
-  PCPersonalityToolController(const KLAppContext& context, QVector<Column> columns)
-      : PCToolController(context), mColumns(std::move(columns)) {}
+  PCPersonalityToolController(const PCServices& services, QVector<Column> columns)
+      : PCToolController(services), mColumns(std::move(columns)) {}
   ~PCPersonalityToolController() override = default;
   // The label of a group, translated in the controller's own context.
   virtual QString labelText(const char* label) const = 0;
@@ -40,7 +40,7 @@ class DPToolController : public PCPersonalityToolController {
   Q_OBJECT
 
  public:
-  explicit DPToolController(const KLAppContext& context);
+  explicit DPToolController(const PCServices& services);
   void logToolAnalytics(int tool) override;
 
  protected:
@@ -52,7 +52,7 @@ class KEToolController : public PCPersonalityToolController {
   Q_OBJECT
 
  public:
-  explicit KEToolController(const KLAppContext& context);
+  explicit KEToolController(const PCServices& services);
   void logToolAnalytics(int tool) override { (void)tool; }
 
  protected:

@@ -361,7 +361,7 @@ void PCController::resetCrop() {
 
 void PCController::rotateOpenPhoto(ZRCoreRotateDirection direction) {
   if (!plugin() || !plugin()->canRotate() || !stackCtrlr()) return;
-  auto* command = new PCUndoCmdRotate(mContext);
+  auto* command = new PCUndoCmdRotate(PCServices{mContext});
   if (command->initialize(stackCtrlr(), direction) != kZRNoErr) {
     delete command;
     return;
@@ -385,7 +385,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
     return;
   }
   const ZRCoreRotateDirection direction = clockwise ? kZRCoreRotate90 : kZRCoreRotateMinus90;
-  auto* command = new PCUndoCmdRotate(mContext);
+  auto* command = new PCUndoCmdRotate(PCServices{mContext});
   const bool open = plugin() && !id.isEmpty() && id == plugin()->catalogueID();
   const int32_t result =
       open ? command->initialize(stackCtrlr(), direction) : command->initialize(nullptr, keys, direction);

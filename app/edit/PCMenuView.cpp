@@ -151,7 +151,8 @@ int32_t PCMenuView::buildFileMenu() {
 }
 
 int32_t PCMenuView::buildSettingsMenu() {
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  // The menu lists the per-photo settings' presets: none while that service is stopped.
+  ZRNDService* service = mController ? mController->context().photoSettingsAddRef() : nullptr;
   if (!service) return kZRNoErr;
   IZRNDMenuProvider* provider = ZRNDService::menuProvider();
   delete mMenus.take(kMenuSettings);

@@ -84,11 +84,11 @@ PCPersonality* PCPlugin::createPersonality(const QString& id) {
   if (personality->isDevelop()) {
     controller = new DPController(mContext, mUndoStack);
     view = new DPView(mRegistry, mOverallSettingsPane);
-    tools = new DPToolController(mContext);
+    tools = new DPToolController(PCServices{mContext});
   } else if (personality->isEffects()) {
     controller = new KEController(mContext, mUndoStack);
     view = new KEView(mRegistry, mOverallSettingsPane);
-    tools = new KEToolController(mContext);
+    tools = new KEToolController(PCServices{mContext});
   } else {
     return personality;
   }
@@ -172,7 +172,7 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   delete progress;
   mLocalAddPanes = host->localAdjustmentsAddPanes();
   // The browse module's rotations turn photos with their settings through this module.
-  PCRotateCommand::setMaker([context = mContext] { return new PCUndoCmdRotate(context); });
+  PCRotateCommand::setMaker([services = PCServices{mContext}] { return new PCUndoCmdRotate(services); });
   connect(&mContext.assetMgr(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
           Qt::UniqueConnection);
   return kZRNoErr;

@@ -102,7 +102,7 @@ int32_t PCStackTester::testPreset(ZRNDPresetWrapper* preset) {
 }
 
 int32_t PCStackTester::testPreset(const std::string& presetId) {
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mPhotoSettings();
   if (!service) return PC_LOGGED(kZRObjectNotObtainedErr);
   ZRNDPresetWrapper* preset = nullptr;
   int32_t result = service->getPresetCopy(presetId, preset);
@@ -114,7 +114,7 @@ int32_t PCStackTester::testPreset(const std::string& presetId) {
 }
 
 int32_t PCStackTester::testPhotoSetting(const QString& photoKey, const QString& moduleId) {
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mPhotoSettings();
   if (!service) return PC_LOGGED(kZRObjectNotObtainedErr);
   ZRNDPresetWrapper* setting = nullptr;
   int32_t result = service->getSettingForPhotoCopy(photoKey, moduleId, setting);
@@ -137,7 +137,7 @@ int32_t PCStackTester::testPresets(IZRNDServicePresetIterator* presets) {
 
 int32_t PCStackTester::testPresetsUsage(int32_t usage, const QString& pluginID) {
   (void)pluginID;
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mPhotoSettings();
   if (!service) return kZRNoErr;
   QList<ZRNDPresetCategory*> categories;
   int32_t result = service->categoriesByUsageCopy(usage, categories);

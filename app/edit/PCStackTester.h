@@ -6,6 +6,8 @@
 // Failures are logged and never stop start-up. Main thread.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QString>
@@ -17,10 +19,13 @@ class IZRNDServicePresetIterator;
 class PCStackCtrlr;
 class ZRConfig;
 class ZRNDPresetWrapper;
+class ZRNDService;
 
 class PCStackTester {
  public:
-  PCStackTester() = default;
+  // The presets and photo settings tested are those of the per-photo settings `photoSettings`
+  // answers (with a reference for the caller; null while stopped).
+  explicit PCStackTester(KLServiceAsk<ZRNDService*> photoSettings) : mPhotoSettings(std::move(photoSettings)) {}
   virtual ~PCStackTester();
   PCStackTester(const PCStackTester&) = delete;
   PCStackTester& operator=(const PCStackTester&) = delete;
@@ -49,6 +54,7 @@ class PCStackTester {
   unsigned tested() const { return mTested; }
 
  private:
+  const KLServiceAsk<ZRNDService*> mPhotoSettings;
   __ZRImage* mTestImage = nullptr;  // retained
   unsigned mPassed = 0;
   unsigned mTested = 0;

@@ -105,7 +105,7 @@ bool ownCursor(int tool) {
 
 }  // namespace
 
-PCToolController::PCToolController(const KLAppContext& context) : mContext(context) {}
+PCToolController::PCToolController(const PCServices& services) : mServices(services) {}
 
 PCToolController::~PCToolController() {
   stopFiltering();

@@ -24,7 +24,7 @@
 #pragma once
 
 #include "IPaneToolSessions.h"
-#include "KLAppContext.h"
+#include "PCServices.h"
 
 #include <HBX/HBXTypes.h>
 
@@ -122,9 +122,9 @@ class PCToolController : public QObject, public CBaseCore, public IPaneToolSessi
   // when the preview runs on limited (Intel) graphics and that limit is not above 500.
   static int retouchBrushSizeMax(bool intelVideo, int intelLimit);
 
-  // `context` is the editing module's; the brushes' pressure choices and the crop's
-  // availability are read through it.
-  explicit PCToolController(const KLAppContext& context);
+  // `services` are the editing module's; the brushes' pressure choices and the crop's
+  // availability are read through them.
+  explicit PCToolController(const PCServices& services);
 
   // The tool manager's id of a tool ('PTun' for none and the unused numbers).
   static HBXPreviewerToolName toolIDForTool(int tool);
@@ -351,7 +351,7 @@ class PCToolController : public QObject, public CBaseCore, public IPaneToolSessi
   PCRefineBrushOptionsBar* mRefineBrushBar = nullptr;    // one reference
   MavrelToolOptionsBar* mCropBar = nullptr;              // the crop tool's own, lent
 
-  const KLAppContext mContext;
+  const PCServices mServices;
   PCController* mController = nullptr;  // one reference
   PCView* mView = nullptr;
   PCEmitter* mEmitter = nullptr;

@@ -183,7 +183,7 @@ void PCToolController::setToolWacomPressureBrushSize(int tool, bool on) {
     case kToolAdjustmentBrush:
     case kToolMaskingBrush:
       if (mMaskBrush) mMaskBrush->setPressureControlsSize(on);
-      mContext.settings().setPressureControlsBrushSize(on);
+      mServices.settings().setPressureControlsBrushSize(on);
       break;
     case kToolRefineBrush:
     case kToolRetouchBrush:
@@ -207,7 +207,7 @@ void PCToolController::setToolWacomPressureBrushOpacity(int tool, bool on) {
   r->pressureOpacity = on;
   if (isMaskingBrush(tool)) {
     if (mMaskBrush) mMaskBrush->setPressureControlsOpacity(on);
-    mContext.settings().setPressureControlsOpacity(on);
+    mServices.settings().setPressureControlsOpacity(on);
   }
   updateTOB();
 }

@@ -44,7 +44,7 @@
 #include <QEvent>
 
 bool PCToolController::cropAvailable() const {
-  KLPluginMgr* modules = &mContext.pluginMgr();
+  KLPluginMgr* modules = &mServices.pluginMgr();
   return !modules->currentPlugin() || modules->isCropAvailable();
 }
 
@@ -91,7 +91,7 @@ int32_t PCToolController::setupMaskBrush(HBXToolManager* tools) {
   setToolBrushFeatherSize(kToolMaskingBrush, feather);
   setToolBrushOpacity(kToolMaskingBrush, opacity);
   setToolBrushMode(kToolMaskingBrush, kZRBrushModePaintOut);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   setToolWacomPressureBrushSize(kToolMaskingBrush, settings->pressureControlsBrushSize());
   setToolWacomPressureBrushOpacity(kToolMaskingBrush, settings->pressureControlsOpacity());
   if (mController) mMaskBrush->SetUndoStack(&mController->undoStack());
@@ -116,7 +116,7 @@ void PCToolController::setupAdjustmentBrush() {
   setToolBrushFeatherSize(kToolAdjustmentBrush, feather);
   setToolBrushOpacity(kToolAdjustmentBrush, opacity);
   setToolBrushMode(kToolAdjustmentBrush, kZRBrushModePaintIn);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   setToolWacomPressureBrushSize(kToolAdjustmentBrush, settings->pressureControlsBrushSize());
   setToolWacomPressureBrushOpacity(kToolAdjustmentBrush, settings->pressureControlsOpacity());
 }
@@ -132,7 +132,7 @@ int32_t PCToolController::setupMaskBug(HBXToolManager* tools) {
   if (mEmitter)
     mToolConnections << connect(mEmitter, &PCEmitter::enableMaskBugTool, this, &PCToolController::onEnableMaskBugTool);
   button->setEnabled(false);
-  mMaskBugBar = new KLMaskBugOptionsBar(mContext, nullptr, nullptr);
+  mMaskBugBar = new KLMaskBugOptionsBar(mController->context(), nullptr, nullptr);
   mMaskBug->setTOB(mMaskBugBar);
   if (mController) {
     mMaskBug->SetUndoStack(&mController->undoStack());

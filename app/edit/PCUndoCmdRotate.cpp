@@ -44,7 +44,7 @@ int32_t opposite(int32_t direction) {
 
 }  // namespace
 
-PCUndoCmdRotate::PCUndoCmdRotate(const KLAppContext& context) : mContext(context) { setText(tr("Rotate Photo")); }
+PCUndoCmdRotate::PCUndoCmdRotate(const PCServices& services) : mServices(services) { setText(tr("Rotate Photo")); }
 
 PCUndoCmdRotate::~PCUndoCmdRotate() {
   wait();
@@ -56,7 +56,7 @@ int32_t PCUndoCmdRotate::initialize(const std::shared_ptr<PCRotateViews>& views,
   mDirection = direction;
   mViews = views;
   mWithViews = views != nullptr;
-  ZRHeldCore<ZRExploreService> explore(mContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> explore(mServices.exploreAddRef());
   if (!explore) return PC_LOGGED(kZRNotFoundErr);
   for (const ZRExploreKey& key : keys) {
     QString id;
@@ -117,7 +117,7 @@ int32_t PCUndoCmdRotate::execute() {
       connect(this, &PCUndoCmdRotate::updateView, this, &PCUndoCmdRotate::onUpdateView, Qt::BlockingQueuedConnection);
   const QMetaObject::Connection keyDoc =
       connect(this, &PCUndoCmdRotate::setKeyDoc, this, &PCUndoCmdRotate::onSetKeyDoc, Qt::BlockingQueuedConnection);
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   const int delay = progress->delay();
   const bool began = progress->beginProgress(QApplication::activeWindow()) == kZRNoErr;
   if (began) {
@@ -146,7 +146,7 @@ void PCUndoCmdRotate::onSetKeyDoc() {
 }
 
 int32_t PCUndoCmdRotate::loadKeyDoc() {
-  ZRHeldCore<ZRPreviewSvc> previews(mContext.previewsAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(mServices.previewsAddRef());
   for (PCUndoCmdRotateItem& item : mItems) {
     ZRExplorePhoto* photo = item.photo();
     if (!photo) continue;  // not shown in the detail view
@@ -163,12 +163,12 @@ int32_t PCUndoCmdRotate::loadKeyDoc() {
 void PCUndoCmdRotate::run() {
   mResult = doPersistedPhotos();
   if (mResult == kZRNoErr && mCompletion) mCompletion();
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }
 
 int32_t PCUndoCmdRotate::doPersistedPhotos() {
-  ZRHeldCore<ZRNDService> presets(mContext.photoSettingsAddRef());
-  ZRHeldCore<ZRExploreService> explore(mContext.exploreAddRef());
+  ZRHeldCore<ZRNDService> presets(mServices.photoSettingsAddRef());
+  ZRHeldCore<ZRExploreService> explore(mServices.exploreAddRef());
   if (!presets || !explore) return PC_LOGGED(kZRNotFoundErr);
   // Held for the whole run: the views stay while their photos turn.
   const std::shared_ptr<PCRotateViews> views = mViews.lock();
@@ -335,7 +335,7 @@ int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDSer
 }
 
 int32_t PCUndoCmdRotate::rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial) {
-  ZRHeldCore<ZRPreviewSvc> previews(mContext.previewsAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(mServices.previewsAddRef());
   if (!previews) return kZRNoErr;
   ZRHeldCore<ZRPreviewSvcEntry> entry(previews->checkCacheCopy(path));
   if (!entry) return kZRNoErr;

@@ -17,7 +17,7 @@
 // claims a rotation that did not happen. Photoshop documents are left alone.
 #pragma once
 
-#include "KLAppContext.h"
+#include "PCServices.h"
 #include "PCRotateCommand.h"
 #include "PCUndoCmdRotateItem.h"
 
@@ -50,8 +50,9 @@ class PCUndoCmdRotate : public ZRQtJob, public PCRotateCommand {
   // The result of settings made for another orientation or size of the photo.
   static constexpr int32_t kSettingsMismatchErr = 1075;
 
-  // `context` answers the progress window the rotation shows.
-  explicit PCUndoCmdRotate(const KLAppContext& context);
+  // `services` answer the progress window the rotation shows and the catalogue, previews and
+  // per-photo settings it writes.
+  explicit PCUndoCmdRotate(const PCServices& services);
   ~PCUndoCmdRotate() override;
 
   // Catalogue photos: the keys become catalogue ids in order; the first key that has none
@@ -97,7 +98,7 @@ class PCUndoCmdRotate : public ZRQtJob, public PCRotateCommand {
   void onSetKeyDoc();
 
  private:
-  const KLAppContext mContext;
+  const PCServices mServices;
   // The direction of this run: the stored one, the other way while undoing; 0 for a
   // stored value that is no quarter turn.
   int32_t runDirection() const;

@@ -79,11 +79,11 @@ ZRBookmark* bookmarkFrom(CFDictionaryRef info) {
 
 }  // namespace
 
-KLBatchJob::KLBatchJob(const KLAppContext& context)
-    : mContext(context),
+KLBatchJob::KLBatchJob(const KLExportServices& services)
+    : mServices(services),
       mNameRules(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())),
       mSteps(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())) {
-  colorProfileName = mContext.settings().workingColorSpace();
+  colorProfileName = mServices.settings().workingColorSpace();
   mFileProgress = ZRProgressCreate();
   ZRProgressSetCB(mFileProgress, &KLBatchJob::fileProgressCallback, this);
 }
@@ -264,7 +264,7 @@ int32_t KLBatchJob::load(const QByteArray& bytes) {
 void KLBatchJob::applyImageSaveFolder() {
   ZRBookmark* folder = mDestFolder ? mDestFolder : mSourceFolder;
   if (!folder) return;
-  KLDocEditOptions& options = mContext.settings().mDocEditOptions;
+  KLDocEditOptions& options = mServices.settings().mDocEditOptions;
   // Only the first call remembers: a second one must not take the export's own folder for
   // the user's.
   if (!mImageFolderApplied) {
@@ -276,7 +276,7 @@ void KLBatchJob::applyImageSaveFolder() {
 
 void KLBatchJob::restoreSettings() {
   if (!mImageFolderApplied) return;
-  mContext.settings().mDocEditOptions.mImageSavePath = mSavedImageFolder;
+  mServices.settings().mDocEditOptions.mImageSavePath = mSavedImageFolder;
   mSavedImageFolder.clear();
   mImageFolderApplied = false;
 }

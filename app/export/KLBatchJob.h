@@ -32,7 +32,7 @@
 // Reference counted (CBaseTask). Filled and stored on the main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLExportServices.h"
 
 #include <ZRCore/CBaseTask.h>
 #include <ZRCore/CColorProfileTypes.h>
@@ -99,9 +99,9 @@ class KLBatchJob : public CBaseTask {
   static const CFStringRef kTagSteps;               // "steps"
 
   // The initial values; the colour profile is the working colour space of the settings.
-  // `context` is the maker's: the job reads the settings, the documents and the modules
-  // through it.
-  explicit KLBatchJob(const KLAppContext& context);
+  // `services` are the maker's: the job reads the settings, the documents and the modules
+  // through them.
+  explicit KLBatchJob(const KLExportServices& services);
 
   // Retain the new object (may be null), release the old one.
   void setSourceFolder(ZRBookmark* folder);
@@ -314,7 +314,7 @@ class KLBatchJob : public CBaseTask {
   // The job's photo files in the order processFolder meets them.
   void collectFiles(KLBatchEntry* folder, std::vector<std::pair<KLBatchEntry*, ZRQtPath>>& files) const;
 
-  const KLAppContext mContext;
+  const KLExportServices mServices;
   KLPluginMgr* mPluginMgr = nullptr;  // borrowed
   KLBatchMgr* mBatchMgr = nullptr;    // borrowed
   // The photo in hand was a smart photo whose layers were simplified: its output must not

@@ -102,7 +102,7 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   }
   // A file without an embedded profile is taken to be in the working space, as an opened
   // document is; without one it could not be converted for the output.
-  KLDoc::setDefaultColorProfileIfNecessary(native, mContext.settings().workingColorSpace());
+  KLDoc::setDefaultColorProfileIfNecessary(native, mServices.settings().workingColorSpace());
   if (ZRDocIsSmart(native)) {
     // Simplified layers written over the original would lose its smart layers.
     if (dest == kBatchDestRoundTrip || (dest == kBatchDestCurrentFolder && existingFiles == kBatchOverwrite)) {
@@ -124,7 +124,7 @@ int32_t KLBatchJob::openPhotoFile(const ZRQtPath& path, bool applySavedSettings,
   if (ZRDocGetCompositeImage(native)) {
     result = createLayeredCompositeDocForApply(native, doc);
   } else {
-    doc = new KLDoc(mContext);
+    doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();
@@ -168,7 +168,7 @@ int32_t KLBatchJob::createDocFromImage(__ZRImage* image, __ZRColorProfile* profi
   }
   ZRImageRelease(pixels);
   if (result == 0) {
-    doc = new KLDoc(mContext);
+    doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();
@@ -223,8 +223,8 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
       if (profile) ZRColorProfileRetain(profile);
       return;
     }
-    HBXHost* window = mContext.windowHost();
-    KLDoc* current = mContext.docMgr().current();
+    HBXHost* window = mServices.windowHost();
+    KLDoc* current = mServices.docMgr().current();
     const ZRPreviewDisplayMode mode = window ? window->displayMode() : kZRPreviewDisplaySingle;
     const ZRPreviewContentMode content = current ? current->maskMode(kZRPreviewFacetSingle) : kZRPreviewContentNormal;
     if (window) window->setDisplayMode(kZRPreviewDisplaySingle, true);
@@ -238,7 +238,7 @@ int32_t KLBatchJob::createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc
   if (result == 0) result = createDocFromImage(image, profile, doc);
   if (result == 0) {
     KLBatchMainThread::call([&] {
-      KLDoc* metadataSource = mSourceDoc ? mSourceDoc : mContext.docMgr().current();
+      KLDoc* metadataSource = mSourceDoc ? mSourceDoc : mServices.docMgr().current();
       if (metadataSource) doc->saver().setMetadata(metadataSource);
       if (metadataSource) keepDensity(metadataSource->nativeDoc(), doc);
     });

@@ -44,7 +44,7 @@ int32_t update(__ZRProgress* progress, int32_t position) {
 
 }  // namespace
 
-KLPluginMgr* KLBatchJob::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mContext.pluginMgr(); }
+KLPluginMgr* KLBatchJob::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mServices.pluginMgr(); }
 
 void KLBatchJob::logFile(int32_t code, const char* message, const ZRQtPath& path) {
   KLErrorLog::write(code, QString::fromLatin1(message).arg(KLErrorLog::outside(path.text())));
@@ -249,7 +249,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
     bool haveDoc = false;
     int32_t result = 0;
     KLBatchMainThread::call([&] {
-      KLDoc* current = mContext.docMgr().current();
+      KLDoc* current = mServices.docMgr().current();
       haveDoc = current != nullptr;
       if (haveDoc) result = saveDocToFile(current, file, destFolder, mFileProgress);
     });
@@ -326,7 +326,7 @@ int32_t KLBatchJob::processFile(KLBatchEntry* folder, KLBatchEntry* file, const 
       result = kZRObjectNotObtainedErr;
       ZR_LOG_EVENT(result);
     } else {
-      doc = new KLDoc(mContext);
+      doc = new KLDoc(mServices.docs);
       result = doc->loadNativeDoc(copy, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
       ZRDocRelease(copy);
       if (result != 0) {

@@ -41,7 +41,7 @@ constexpr int32_t kMaximumRunning = 1;
 
 KLBatchMgr* KLBatchMgr::sharedInstance() { return &KLAppServiceProvider::process("batch manager").batchMgr(); }
 
-KLBatchMgr::KLBatchMgr(const KLAppContext& context) : mContext(context) {
+KLBatchMgr::KLBatchMgr(const KLExportServices& services) : mServices(services) {
   qRegisterMetaType<KLPluginDeactivateInfo>();
 }
 
@@ -56,7 +56,7 @@ KLBatchMgr::~KLBatchMgr() {
   }
 }
 
-KLPluginMgr* KLBatchMgr::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mContext.pluginMgr(); }
+KLPluginMgr* KLBatchMgr::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mServices.pluginMgr(); }
 
 bool KLBatchMgr::isRunning() const { return mInDialog || mWaitingForModule || mCurJob != nullptr; }
 
@@ -86,7 +86,7 @@ void KLBatchMgr::releaseCurJob() {
 
 void KLBatchMgr::pausePreviews(bool pause) {
   if (pause == mPreviewsPaused) return;
-  ZRPreviewSvc* previews = mContext.previewsAddRef();
+  ZRPreviewSvc* previews = mServices.previewsAddRef();
   if (!previews) return;
   const int32_t result = pause ? previews->pause() : previews->resume();
   if (result == 0) mPreviewsPaused = pause;
@@ -119,7 +119,7 @@ int32_t KLBatchMgr::run(KLBatchParams& params, QWidget* parent) {
 
   KLBatchJob* job = nullptr;
   if (params.hostRun && !params.pluginID.isEmpty()) {
-    job = new KLBatchJob(mContext);
+    job = new KLBatchJob(mServices);
     job->hostRun = true;
     job->host = params.host;
     job->sourceKind = kBatchSourceFiles;
@@ -177,8 +177,8 @@ int32_t KLBatchMgr::run(KLBatchParams& params, QWidget* parent) {
 }
 
 KLBatchJob* KLBatchMgr::createBatchJob(KLBatchParams& params, QWidget* parent) {
-  KLSettings* settings = &mContext.settings();
-  auto* templateJob = new KLBatchJob(mContext);
+  KLSettings* settings = &mServices.settings();
+  auto* templateJob = new KLBatchJob(mServices);
   templateJob->setPluginMgr(mPluginMgr);
   templateJob->load(settings->mBatchSettingsBM);
   templateJob->origPath = params.origPath;
@@ -214,7 +214,7 @@ KLBatchJob* KLBatchMgr::createBatchJob(KLBatchParams& params, QWidget* parent) {
 
 int KLBatchMgr::exec() {
   if (!mCurJob) return 0;
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   // The batch window shows at once: a batch is long work the user asked for.
   const int savedDelay = progress->delay();
   progress->setDelay(0);
@@ -236,7 +236,7 @@ int KLBatchMgr::exec() {
   progress->setDelay(savedDelay);
 
   report(mCurJob);
-  if (mContext.settings().mBatchShowFilesWhenDone) {
+  if (mServices.settings().mBatchShowFilesWhenDone) {
     openFolder(mCurJob->dest == kBatchDestFolder ? mCurJob->destFolder() : mCurJob->sourceFolder());
   }
   // A cancel from outside is a cancel as well as one from the window.
@@ -249,7 +249,7 @@ int KLBatchMgr::exec() {
 void KLBatchMgr::report(KLBatchJob* job) {
   if (!job || job->hostRun || job->errorCount < 1) return;
   const QString text = KLBatchReportText::summary(job->fileNumber - 1, job->failures(), KLUtils::logFilePath());
-  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, mContext.dialogParent());
+  MavrelMessageBox box(QMessageBox::Warning, tr("Export Report"), text, QMessageBox::NoButton, mServices.dialogParent());
   // The reasons photo by photo, also when the log could not take them.
   box.setDetailedText(KLBatchReportText::details(job->failures()));
   box.addButton(tr("Close"), QMessageBox::AcceptRole);
@@ -267,10 +267,10 @@ int KLBatchMgr::openFolder(ZRBookmark* folder) {
 void KLBatchMgr::signalBatchComplete(bool canceled) {
   KLPluginMgr* manager = pluginMgr();
   QString target = manager->curPluginID();
-  if (target.isEmpty() && (!mCurJob || !mCurJob->hostRun)) target = mContext.settings().hostPluginID();
+  if (target.isEmpty() && (!mCurJob || !mCurJob->hostRun)) target = mServices.settings().hostPluginID();
   if (mCurJob) {
     if (!mCurJob->startModuleID.isEmpty()) target = mCurJob->startModuleID;
-    KLDocMgr* documents = &mContext.docMgr();
+    KLDocMgr* documents = &mServices.docMgr();
     // Only the document opened for the interactive steps, and only while it is the one
     // in front: any other document may hold the user's unsaved work.
     if (mCloseDocAtEnd && mOpenedDoc && documents->current() == mOpenedDoc) {
@@ -293,7 +293,7 @@ void KLBatchMgr::signalBatchComplete(bool canceled) {
   emit batchComplete(canceled);
 }
 
-void KLBatchMgr::taskComplete() { mContext.progress().endProgress(); }
+void KLBatchMgr::taskComplete() { mServices.progress().endProgress(); }
 
 void KLBatchMgr::externalCancel() {
   if (mInDialog) {
@@ -323,7 +323,7 @@ bool KLBatchMgr::runStep(int index) {
     if (first) {
       KLOpenInfo open(first->fullPath());
       open.setActionNoUI(kKLDocEditOriginal);
-      KLDocMgr* documents = &mContext.docMgr();
+      KLDocMgr* documents = &mServices.docMgr();
       answer = documents->loadDocs(open) > 0;
       if (answer && documents->current()) {
         if (mOpenedDoc) mOpenedDoc->Release();

@@ -15,7 +15,7 @@
 // Main thread, except taskComplete (the job's queue thread) and the job's own work.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLExportServices.h"
 #include "KLBatchRunner.h"
 #include "KLPluginSwitchInfo.h"
 
@@ -44,8 +44,8 @@ class KLBatchMgr : public KLBatchRunner {
   static KLBatchMgr* sharedInstance();
 
   // A manager of its own (tests); the application uses the shared one. The manager asks
-  // the services of `context` (copied).
-  explicit KLBatchMgr(const KLAppContext& context);
+  // `services` (copied).
+  explicit KLBatchMgr(const KLExportServices& services);
   ~KLBatchMgr() override;
 
   // Runs an export or batch. 0, the failure of the queue's set-up or of gathering the
@@ -83,7 +83,7 @@ class KLBatchMgr : public KLBatchRunner {
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
   KLPluginMgr* pluginMgr() const;
   // What the manager was handed; the dialogs it opens are handed it in turn.
-  const KLAppContext& context() const { return mContext; }
+  const KLExportServices& services() const { return mServices; }
   // The dialog's reject, for the external cancel while it is up (unset: none).
   void setDialogReject(const std::function<void()>& reject) { mDialogReject = reject; }
 
@@ -106,7 +106,7 @@ class KLBatchMgr : public KLBatchRunner {
   void connectModuleManager(bool connect);
   void pausePreviews(bool pause);
 
-  const KLAppContext mContext;
+  const KLExportServices mServices;
   CBaseTaskQueue* mQueue = nullptr;  // one reference; made on first use
   bool mQueueReady = false;
   QPointer<QWidget> mParent;

@@ -34,8 +34,8 @@ void logTooLong(const QString& path) {
 
 }  // namespace
 
-KLExportDestination::KLExportDestination(const KLAppContext& context, QWidget* parentWidget)
-    : QObject(nullptr), KLExportPaneStepBase(context), mParentWidget(parentWidget), mRule(platformRule()) {}
+KLExportDestination::KLExportDestination(const KLExportServices& services, QWidget* parentWidget)
+    : QObject(nullptr), KLExportPaneStepBase(services), mParentWidget(parentWidget), mRule(platformRule()) {}
 
 KLExportDestination::~KLExportDestination() {
   if (mBookmark) mBookmark->Release();
@@ -160,7 +160,7 @@ int KLExportDestination::nameExcess(const QString& name, const QString& extensio
 void KLExportDestination::warn(KLBatchJob* job, const QString& text) const {
   if (!job || !job->runExport) return;
   QWidget* parent = mParentWidget ? mParentWidget->parentWidget() : nullptr;
-  MavrelMessageBox::warning(parent, context().hostConfig().productName(), text, MavrelMessageBox::Ok,
+  MavrelMessageBox::warning(parent, services().hostConfig().productName(), text, MavrelMessageBox::Ok,
                             MavrelMessageBox::NoButton);
 }
 

@@ -34,7 +34,7 @@ class KLExportDestination : public QObject, public KLExportPaneStepBase {
   // choose one).
   enum class NameLimitRule { kLinux, kWindows, kMac };
 
-  KLExportDestination(const KLAppContext& context, QWidget* parentWidget);
+  KLExportDestination(const KLExportServices& services, QWidget* parentWidget);
   ~KLExportDestination() override;
 
   // A new frame holding the pane (the frame owns it; the caller owns the frame).

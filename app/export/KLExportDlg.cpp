@@ -61,8 +61,8 @@ QStringList productsOf(const HBXPluginInfo& info) {
 
 }  // namespace
 
-KLExportDlg::KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginMgr* pluginMgr)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), mContext(context), mPluginMgr(pluginMgr) {
+KLExportDlg::KLExportDlg(const KLExportServices& services, QWidget* parent, KLPluginMgr* pluginMgr)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), mServices(services), mPluginMgr(pluginMgr) {
   qRegisterMetaType<ExportPaneID>();
   qRegisterMetaType<KLExportPreviewDelivery>();
   buildForm();
@@ -83,7 +83,7 @@ KLExportDlg::KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginM
   if (dynamic_cast<KLAppWindow*>(parent) != nullptr) mMainWindow = parent;
   if (parent) parent->installEventFilter(this);
 
-  mPreviewService = mContext.previewsAddRef();
+  mPreviewService = mServices.previewsAddRef();
   if (mPreviewService) {
     mPreviewClientID = mPreviewService->makeClientID(QStringLiteral("KLExportDlg"));
     // The answer is the listener's id.
@@ -128,7 +128,7 @@ void KLExportDlg::registerWithBatchMgr(KLBatchMgr* manager) {
   if (!manager) return;
   auto live = std::make_shared<QPointer<KLExportDlg>>();
   manager->setJobEditor([manager, live](KLBatchJob* job, QWidget* parent) -> KLBatchJob* {
-    auto* dialog = new KLExportDlg(manager->context(), parent, manager->pluginMgr());
+    auto* dialog = new KLExportDlg(manager->services(), parent, manager->pluginMgr());
     *live = dialog;
     KLBatchJob* made = dialog->createJob(job);
     *live = nullptr;
@@ -140,7 +140,7 @@ void KLExportDlg::registerWithBatchMgr(KLBatchMgr* manager) {
   });
 }
 
-KLPluginMgr* KLExportDlg::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mContext.pluginMgr(); }
+KLPluginMgr* KLExportDlg::pluginMgr() const { return mPluginMgr ? mPluginMgr : &mServices.pluginMgr(); }
 
 QWidget* KLExportDlg::messageParent() const { return parentWidget(); }
 
@@ -258,8 +258,8 @@ void KLExportDlg::buildForm() {
 
 void KLExportDlg::addOptionPanes() {
   if (mDestination) return;
-  mResize = new KLExportResize(mContext, this);
-  mWatermark = new KLExportWatermark(mContext, this);
+  mResize = new KLExportResize(mServices, this);
+  mWatermark = new KLExportWatermark(mServices, this);
   mStepFrames[ExportPanePhotoSize] = mResize->getPhotoSizePane();
   createEnhancePane();
   createEffectsPane();
@@ -268,7 +268,7 @@ void KLExportDlg::addOptionPanes() {
   mStepFrames[ExportPaneSharpening] = mResize->getSharpeningPane();
   mStepFrames[ExportPaneTiling] = mResize->getTilingPane();
   mStepFrames[ExportPaneGalleryWrap] = mResize->getGalleryWrapPane();
-  mDestination = new KLExportDestination(mContext, this);
+  mDestination = new KLExportDestination(mServices, this);
   const struct {
     MavrelPane* (KLExportDestination::*make)();
     int id;
@@ -285,7 +285,7 @@ void KLExportDlg::addOptionPanes() {
 void KLExportDlg::createEnhancePane() {
   if (mDevelopFrame) return;
   mDevelopFrame = new MavrelPane();
-  mEnhancePane = new KLExportEnhancePane(mContext, mDevelopFrame, this);
+  mEnhancePane = new KLExportEnhancePane(mServices, mDevelopFrame, this);
   mDevelopFrame->setControlsWidget(mEnhancePane);
   mDevelopFrame->setID(ExportPaneDevelop);
 }
@@ -293,7 +293,7 @@ void KLExportDlg::createEnhancePane() {
 void KLExportDlg::createEffectsPane() {
   if (mEffectsFrame) return;
   mEffectsFrame = new MavrelPane();
-  mEffectsPane = new KLExportEffectsPane(mContext, mEffectsFrame, this);
+  mEffectsPane = new KLExportEffectsPane(mServices, mEffectsFrame, this);
   mEffectsFrame->setControlsWidget(mEffectsPane);
   mEffectsFrame->setID(ExportPaneEffects);
 }

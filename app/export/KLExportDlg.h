@@ -21,7 +21,7 @@
 // only pack the delivered picture into the queued signal.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLExportServices.h"
 #include "KLExportOrigImageInfo.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -109,9 +109,9 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   // Previews are capped at this size.
   static constexpr int kMaxPreviewSide = 880;
 
-  // `context` is the batch manager's; `pluginMgr` (borrowed; null: the context's) is where
+  // `services` are the batch manager's; `pluginMgr` (borrowed; null: the services') is where
   // the dialog finds its modules.
-  KLExportDlg(const KLAppContext& context, QWidget* parent, KLPluginMgr* pluginMgr = nullptr);
+  KLExportDlg(const KLExportServices& services, QWidget* parent, KLPluginMgr* pluginMgr = nullptr);
   ~KLExportDlg() override;
 
   // Lets the batch manager show this dialog for every export that needs it.
@@ -153,9 +153,9 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   // +1 in `image`: the picture of a module's composite, a document's, a file's render or
   // its embedded preview, with the photo's size and resolution; a grey placeholder when
   // there is none. Three-plane pictures come back with a transparent fourth plane. A
-  // module's composite is taken with the window and the current document of `context`
+  // module's composite is taken with the window and the current document `services` answer
   // switched to the single plain view.
-  static int32_t createImageFromFile(const KLAppContext& context, const ZRQtPath& path, HBXPluginInterface* module,
+  static int32_t createImageFromFile(const KLExportServices& services, const ZRQtPath& path, HBXPluginInterface* module,
                                      KLDoc* doc, bool useFilePreview, int maxWidth, int maxHeight, float gray,
                                      QSize& size, double& resolution, __ZRImage*& image, __ZRProgress* progress,
                                      bool render);
@@ -291,7 +291,7 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   KLExportWatermark* mWatermark = nullptr;      // a child of the dialog
   MavrelPane* mStepFrames[8] = {};              // the resize and watermark frames by id
 
-  const KLAppContext mContext;
+  const KLExportServices mServices;
   KLPluginMgr* mPluginMgr;  // borrowed
   QPointer<QWidget> mMainWindow;  // the parent when it is the application window (it has the modules' host)
   __ZRProgress* mProgress = nullptr;  // retained

@@ -87,7 +87,7 @@ int32_t KLExportDlg::load(KLBatchJob* job) {
 
   // Under another progress window (a batch of a host application, say) the job loads
   // without a window of its own.
-  MavrelProgressMgr* progressMgr = &mContext.progress();
+  MavrelProgressMgr* progressMgr = &mServices.progress();
   const bool ownWindow = !progressMgr->progressRunning();
   int savedDelay = 0;
   __ZRProgress* progress = nullptr;
@@ -226,14 +226,14 @@ bool KLExportDlg::saveSrc(KLBatchJob* job) {
     return true;
   }
   if (job->runExport) {
-    MavrelMessageBox::warning(messageParent(), mContext.hostConfig().productName(),
+    MavrelMessageBox::warning(messageParent(), mServices.hostConfig().productName(),
                               tr("A source needs to be chosen."));
   }
   return false;
 }
 
 void KLExportDlg::accept() {
-  auto* job = new KLBatchJob(mContext);
+  auto* job = new KLBatchJob(mServices);
   job->setPluginMgr(mPluginMgr);
   job->hostRun = mHostRun;
   job->host = mHost;
@@ -245,12 +245,12 @@ void KLExportDlg::accept() {
   }
   if (mJob) mJob->Release();
   mJob = job;
-  mContext.settings().mBatchShowFilesWhenDone = mDestination->getShowFilesWhenDone();
+  mServices.settings().mBatchShowFilesWhenDone = mDestination->getShowFilesWhenDone();
   QDialog::accept();
 }
 
 void KLExportDlg::reject() {
-  auto* job = new KLBatchJob(mContext);
+  auto* job = new KLBatchJob(mServices);
   job->setPluginMgr(mPluginMgr);
   job->hostRun = mHostRun;
   job->host = mHost;
@@ -258,7 +258,7 @@ void KLExportDlg::reject() {
   job->runExport = false;
   if (mJob) mJob->Release();
   mJob = job;
-  if (save(job)) mContext.settings().mBatchShowFilesWhenDone = mDestination->getShowFilesWhenDone();
+  if (save(job)) mServices.settings().mBatchShowFilesWhenDone = mDestination->getShowFilesWhenDone();
   QDialog::reject();
 }
 

@@ -32,7 +32,7 @@ ZRString z(const QString& text) { return ZRQtStringUtils::createZRStringFromQStr
 
 void KLExportDlg::initializePresets() {
   if (mPresetManager) return;
-  const ZRQtPath data = ZRQtPathUtils::getUserAppDataPathForProduct(mContext.hostConfig().productKey());
+  const ZRQtPath data = ZRQtPathUtils::getUserAppDataPathForProduct(mServices.hostConfig().productKey());
   mPresetManager = new ZRPresetManager(z(QDir::toNativeSeparators(data.text())), z(QStringLiteral("Batch")),
                                        z(QStringLiteral("ZRBatch")));
   // The store makes its folder; the exclusion list has no meaning for export presets.
@@ -87,7 +87,7 @@ bool KLExportDlg::presetSelected(int index) {
   if (!preset) return false;
   const QString name = ZRQtStringUtils::createQStringFromZRString(preset->name());
   resetPanes();
-  auto* job = new KLBatchJob(mContext);
+  auto* job = new KLBatchJob(mServices);
   job->setPluginMgr(mPluginMgr);
   job->fromPreset = true;
   job->load(preset->batchInfo());
@@ -107,7 +107,7 @@ bool KLExportDlg::presetSelected(int index) {
 
 int32_t KLExportDlg::createPreset(KLBatchPreset*& preset) {
   preset = nullptr;
-  auto* job = new KLBatchJob(mContext);
+  auto* job = new KLBatchJob(mServices);
   job->setPluginMgr(mPluginMgr);
   int32_t result = -1;
   if (save(job)) {

@@ -130,7 +130,7 @@ int32_t KLExportDlg::updateImage(__ZRProgress* progress) {
       if (first) {
         result = loadSourceFolderImage(first->fullPath(), progress);
       } else {
-        MavrelMessageBox::warning(messageParent(), mContext.hostConfig().productName(),
+        MavrelMessageBox::warning(messageParent(), mServices.hostConfig().productName(),
                                   tr("The source directory is empty or there are no source files available."));
         result = kUserCancelledErr;
       }
@@ -185,7 +185,7 @@ int32_t KLExportDlg::loadSourceFolderImage(const ZRQtPath& path, __ZRProgress* p
   QSize size(-1, -1);
   double resolution = mResolution;
   __ZRImage* image = nullptr;
-  result = createImageFromFile(mContext, path, path.isEmpty() ? mSourceModule : nullptr, mSourceDoc, true, 0, 0, 0.0f, size,
+  result = createImageFromFile(mServices, path, path.isEmpty() ? mSourceModule : nullptr, mSourceDoc, true, 0, 0, 0.0f, size,
                                resolution, image, progress, false);
   if (result == 0 && image) {
     mResolution = resolution;
@@ -201,7 +201,7 @@ int32_t KLExportDlg::loadSourceFolderImage(const ZRQtPath& path, __ZRProgress* p
 int32_t KLExportDlg::createPreviewForPath(const ZRQtPath& path) {
   if (!path.exists()) return LOGGED(kZRNoResultErr);
   mPendingPreviewPath = path;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (!catalogue || !mPreviewService) return LOGGED(kZRNoResultErr);
   ZRExploreKey key;
   int32_t result = catalogue->keyFromPath(path, key);
@@ -279,7 +279,7 @@ void KLExportDlg::onPreviewLoaded(const KLExportPreviewDelivery& delivery) {
   mPendingPreviewPath.clear();
 }
 
-int32_t KLExportDlg::createImageFromFile(const KLAppContext& context, const ZRQtPath& path, HBXPluginInterface* module,
+int32_t KLExportDlg::createImageFromFile(const KLExportServices& services, const ZRQtPath& path, HBXPluginInterface* module,
                                          KLDoc* doc, bool useFilePreview, int maxWidth, int maxHeight, float gray,
                                          QSize& size, double& resolution, __ZRImage*& image, __ZRProgress* progress,
                                          bool render) {
@@ -289,8 +289,8 @@ int32_t KLExportDlg::createImageFromFile(const KLAppContext& context, const ZRQt
   ZRHeld<__ZRColorProfile, ZRColorProfileRelease> sourceProfile;
   int32_t result = 0;
   if (module) {
-    HBXHost* window = context.windowHost();
-    KLDoc* current = context.docMgr().current();
+    HBXHost* window = services.windowHost();
+    KLDoc* current = services.docMgr().current();
     const ZRPreviewDisplayMode displayMode = window ? window->displayMode() : 0;
     const ZRPreviewContentMode maskMode = current ? current->maskMode(kZRPreviewFacetSingle) : 0;
     if (window) window->setDisplayMode(kZRPreviewDisplaySingle, true);
@@ -502,7 +502,7 @@ void KLExportDlg::onUpdatePreviewImage(KLExportOrigImageInfo* info) {
 
 int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& postCropSize) {
   postCropSize = size;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (path.isEmpty() || !catalogue) return kZRBadArgumentErr;
   ZRExploreKey key;
   int32_t result = catalogue->keyFromPath(path, key);
@@ -510,7 +510,7 @@ int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& po
   QString guid;
   result = catalogue->guidForKey(key, guid);
   if (result != 0) return result;
-  ZRNDService* settings = mContext.photoSettings();
+  ZRNDService* settings = mServices.photoSettings();
   if (!settings) return 0;
   ZRNDPresetWrapper* wrapper = nullptr;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
@@ -531,7 +531,7 @@ int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& po
 }
 
 double KLExportDlg::getImageResolution(const ZRQtPath& path) {
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (!catalogue || path.isEmpty()) return 300.0;
   ZRExploreKey key;
   if (LOGGED(catalogue->keyFromPath(path, key)) != 0) return 300.0;
@@ -552,8 +552,8 @@ double KLExportDlg::getImageResolution(const ZRQtPath& path) {
 int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRNDPresetWrapper*>& map) {
   // Nothing to read for a folder source or an unsaved document.
   if (paths.isEmpty()) return 0;
-  ZRExploreService* catalogue = mContext.explore();
-  ZRNDService* settings = mContext.photoSettings();
+  ZRExploreService* catalogue = mServices.explore();
+  ZRNDService* settings = mServices.photoSettings();
   if (!catalogue || !settings) return 0;
   const QString develop = q(kZRHBXPluginIDProcess);
   QList<ZRQtPath> queue = paths;
@@ -584,7 +584,7 @@ int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QM
       // A damaged record (logged where it was read): the photo goes out as shot, and the
       // user is told once.
       if (wrapper) wrapper->Release();
-      mContext.pluginMgr().tellSettingsUnreadable(path.text());
+      mServices.pluginMgr().tellSettingsUnreadable(path.text());
       continue;
     }
     if (result != 0) {
@@ -604,7 +604,7 @@ int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QM
 
 int32_t KLExportDlg::loadMetadata(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRExploreMetadataProperties*>& map) {
   if (paths.isEmpty()) return 0;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (!catalogue) return 0;
   for (const ZRQtPath& path : paths) {
     if (QFileInfo(path.text()).isDir()) continue;
@@ -657,7 +657,7 @@ int32_t KLExportDlg::loadDoc(const ZRQtPath& path, __ZRProgress* progress) {
   const int32_t depth = ZRDocGetDepth(native);
   if (depth >= 8 && depth <= 16 && ZRDocGetColorSpaceType(native) == kZRColorSpaceRGB) {
     if (ZRDocIsSmart(native)) ZRDocSimplifyAllLayers(native, false);
-    auto* doc = new KLDoc(mContext);
+    auto* doc = new KLDoc(mServices.docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
     if (result != 0) {
       doc->Release();

@@ -1,6 +1,8 @@
 #include "KLExportFileTypePane.h"
 
 #include "KLBatchJob.h"
+#include "KLExportDestination.h"
+#include "KLHostConfig.h"
 #include "KLUtils.h"
 
 #include <ZRDocument/ZRImageFormat.h>
@@ -140,7 +142,8 @@ int KLExportFileTypePane::quality() const { return mQualitySliderEditWidget->val
 QString KLExportFileTypePane::colorProfileName() const { return mColorProfileComboBox->currentText(); }
 
 void KLExportFileTypePane::onColorProfileChanged(const QString& text) {
-  KLUtils::checkForColorProfileImport(this, mColorProfileComboBox, text, QString());
+  KLUtils::checkForColorProfileImport(this, mColorProfileComboBox, text, QString(),
+                                      mDestination->services().hostConfig().productName());
 }
 
 void KLExportFileTypePane::updateSummaryLabel() { mHeaderLabel->setText(mFileTypeComboBox->currentText()); }

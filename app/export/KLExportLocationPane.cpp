@@ -134,7 +134,7 @@ bool KLExportLocationPane::initialize(KLBatchJob* job) {
     setPath(mCurrentFolderPath);
   }
   mExistingFileComboBox->setCurrentIndexAndBlockSignals(job->existingFiles);
-  mAfterExportComboBox->setCurrentIndexAndBlockSignals(mDestination->context().settings().mBatchShowFilesWhenDone ? 1 : 0);
+  mAfterExportComboBox->setCurrentIndexAndBlockSignals(mDestination->services().settings().mBatchShowFilesWhenDone ? 1 : 0);
   updateSummaryLabel();
   return true;
 }
@@ -197,7 +197,7 @@ void KLExportLocationPane::onChooseClicked() {
     const QString chosen = mChooser(dialog(), tr("Choose the destination directory"));
     if (chosen.isEmpty()) return;
     const ZRQtPath path(chosen, true);
-    mDestination->context().bookmarks().addEntitledPath(path);
+    mDestination->services().bookmarks().addEntitledPath(path);
     bool writeable = false;
     path.isWriteable(writeable);
     if (writeable) {
@@ -205,7 +205,7 @@ void KLExportLocationPane::onChooseClicked() {
       return;
     }
     QWidget* parent = dialog() ? dialog()->parentWidget() : nullptr;
-    MavrelMessageBox::warning(parent, mDestination->context().hostConfig().productName(),
+    MavrelMessageBox::warning(parent, mDestination->services().hostConfig().productName(),
                               tr("You do not have write permissions for the chosen directory.  Please choose another."));
   }
 }

@@ -8,7 +8,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtBase/ZRQtStringUtils.h>
 
-KLExportPaneStepBase::KLExportPaneStepBase(const KLAppContext& context) : mContext(context) {}
+KLExportPaneStepBase::KLExportPaneStepBase(const KLExportServices& services) : mServices(services) {}
 
 KLExportPaneStepBase::~KLExportPaneStepBase() {
   if (mApplyInterface) mApplyInterface->Release();

@@ -7,7 +7,7 @@
 // Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLExportServices.h"
 
 #include <ZRCore/BaseProduct.h>
 #include <ZRCore/ZRPresetManager.h>
@@ -23,8 +23,8 @@ class KLBatchStep;
 
 class KLExportPaneStepBase {
  public:
-  // `context` is the Export dialog's; the step and the panes it makes ask it.
-  explicit KLExportPaneStepBase(const KLAppContext& context);
+  // `services` are the Export dialog's; the step and the panes it makes ask them.
+  explicit KLExportPaneStepBase(const KLExportServices& services);
   virtual ~KLExportPaneStepBase();
   KLExportPaneStepBase(const KLExportPaneStepBase&) = delete;
   KLExportPaneStepBase& operator=(const KLExportPaneStepBase&) = delete;
@@ -44,7 +44,7 @@ class KLExportPaneStepBase {
 
   HBXApplyInterface* applyInterface() const { return mApplyInterface; }
   const QString& pluginID() const { return mPluginID; }
-  const KLAppContext& context() const { return mContext; }
+  const KLExportServices& services() const { return mServices; }
   HBXPreset* stepPreset() const { return mStepPreset; }
   __ZRProduct* product() const { return mProduct; }
   const QString& productName() const { return mProductName; }
@@ -52,7 +52,7 @@ class KLExportPaneStepBase {
   ZRPresetManager& presetManager(int kind) { return mPresetManagers[kind]; }
 
  private:
-  const KLAppContext mContext;
+  const KLExportServices mServices;
   HBXApplyInterface* mApplyInterface = nullptr;  // retained
   QString mPluginID;
   HBXPreset* mStepPreset = nullptr;  // lent by the step it came from

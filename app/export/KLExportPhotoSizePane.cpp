@@ -234,7 +234,7 @@ void KLExportPhotoSizePane::init() {
   // The crop preset current across the application (the crop tool's last choice, kept in
   // the settings) is the store's current one here too, whether or not a crop tool ran.
   if (mCropPresets) {
-    const KLSettings* settings = &mResizeStep->context().settings();
+    const KLSettings* settings = &mResizeStep->services().settings();
     mCropPresets->SetCurrentPreset(settings->cropCurrentPresetCategory(), settings->cropCurrentPresetName(),
                                    settings->cropCurrenPresetDimUnits(),
                                    static_cast<float>(settings->cropCurrentPresetWidth()),
@@ -544,7 +544,7 @@ bool KLExportPhotoSizePane::getPhotoSize(QSize& fullSize) {
       int32_t result = createPhotoSizeDoc(doc);
       // Without a document there is nothing to size.
       if (result == 0 && doc && mResizeStep->dialog()) {
-        MavrelProgressMgr* progress = &mResizeStep->context().progress();
+        MavrelProgressMgr* progress = &mResizeStep->services().progress();
         const bool own = !progress->progressRunning() &&
                          progress->beginProgress(mResizeStep->dialog(), nullptr, kMavrelProgressTypeStages) == 0;
         if (own) {

@@ -47,9 +47,9 @@ QStringList serviceTypes() {
 
 }  // namespace
 
-KLExportPresetStepPane::KLExportPresetStepPane(const KLAppContext& context, QWidget* frame, QWidget* dialog,
+KLExportPresetStepPane::KLExportPresetStepPane(const KLExportServices& services, QWidget* frame, QWidget* dialog,
                                                const QString& formName, const QString& title)
-    : KLExportPane(frame, dialog), KLExportPaneStepBase(context) {
+    : KLExportPane(frame, dialog), KLExportPaneStepBase(services) {
   setObjectName(formName);
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
@@ -122,7 +122,7 @@ int32_t KLExportPresetStepPane::initialize(KLBatchStep* step, HBXApplyInterface*
 
 void KLExportPresetStepPane::loadCategories(const QString& wanted) {
   QStringList categories;
-  if (ZRNDService* service = context().photoSettingsAddRef()) {
+  if (ZRNDService* service = services().photoSettingsAddRef()) {
     categories = service->categoryNamesOfTypes(serviceTypes());
     NaturalStringSort(categories);
     service->Release();
@@ -153,7 +153,7 @@ void KLExportPresetStepPane::loadPresets(const QString& wanted) {
   const QString category = mCategoryComboBox->currentText();
   if (!category.isEmpty()) {
     QStringList presets;
-    if (ZRNDService* service = context().photoSettingsAddRef()) {
+    if (ZRNDService* service = services().photoSettingsAddRef()) {
       presets = service->presetNamesInCategory(serviceTypes(), category);
       NaturalStringSort(presets);
       service->Release();
@@ -192,7 +192,7 @@ HBXPreset* KLExportPresetStepPane::presetCopy() {
   if (mWarnUser) {
     const QString missing = category.isEmpty() ? tr("category") : tr("preset");
     QWidget* parent = dialog() ? dialog()->parentWidget() : nullptr;
-    MavrelMessageBox::warning(parent, context().hostConfig().productName(),
+    MavrelMessageBox::warning(parent, services().hostConfig().productName(),
                               tr("A %1 needs to be chosen for the %2 module.").arg(missing, productName()));
   }
   return nullptr;
@@ -237,8 +237,8 @@ void KLExportPresetStepPane::showHideParseOnFirstCheckBox(bool show, bool checke
   }
 }
 
-KLExportEnhancePane::KLExportEnhancePane(const KLAppContext& context, QWidget* frame, QWidget* dialog)
-    : KLExportPresetStepPane(context, frame, dialog, QStringLiteral("KLExportEnhancePane"), tr("Enhance")) {}
+KLExportEnhancePane::KLExportEnhancePane(const KLExportServices& services, QWidget* frame, QWidget* dialog)
+    : KLExportPresetStepPane(services, frame, dialog, QStringLiteral("KLExportEnhancePane"), tr("Enhance")) {}
 
-KLExportEffectsPane::KLExportEffectsPane(const KLAppContext& context, QWidget* frame, QWidget* dialog)
-    : KLExportPresetStepPane(context, frame, dialog, QStringLiteral("KLExportEffectsPane"), tr("Effects Preset")) {}
+KLExportEffectsPane::KLExportEffectsPane(const KLExportServices& services, QWidget* frame, QWidget* dialog)
+    : KLExportPresetStepPane(services, frame, dialog, QStringLiteral("KLExportEffectsPane"), tr("Effects Preset")) {}

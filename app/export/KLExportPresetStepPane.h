@@ -22,7 +22,7 @@ class KLExportPresetStepPane : public KLExportPane, public KLExportPaneStepBase 
   Q_OBJECT
 
  public:
-  KLExportPresetStepPane(const KLAppContext& context, QWidget* frame, QWidget* dialog, const QString& formName,
+  KLExportPresetStepPane(const KLExportServices& services, QWidget* frame, QWidget* dialog, const QString& formName,
                          const QString& title);
 
   int32_t initialize(KLBatchStep* step, HBXApplyInterface* apply) override;
@@ -66,12 +66,12 @@ class KLExportEnhancePane : public KLExportPresetStepPane {
   Q_OBJECT
 
  public:
-  KLExportEnhancePane(const KLAppContext& context, QWidget* frame, QWidget* dialog);
+  KLExportEnhancePane(const KLExportServices& services, QWidget* frame, QWidget* dialog);
 };
 
 class KLExportEffectsPane : public KLExportPresetStepPane {
   Q_OBJECT
 
  public:
-  KLExportEffectsPane(const KLAppContext& context, QWidget* frame, QWidget* dialog);
+  KLExportEffectsPane(const KLExportServices& services, QWidget* frame, QWidget* dialog);
 };

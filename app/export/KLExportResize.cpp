@@ -27,8 +27,8 @@ const char* const kFavorites = "Favorites";
 
 }  // namespace
 
-KLExportResize::KLExportResize(const KLAppContext& context, QWidget* parent)
-    : QObject(parent), KLExportPaneStepBase(context), mDialog(qobject_cast<KLExportDlg*>(parent)) {}
+KLExportResize::KLExportResize(const KLExportServices& services, QWidget* parent)
+    : QObject(parent), KLExportPaneStepBase(services), mDialog(qobject_cast<KLExportDlg*>(parent)) {}
 
 KLExportResize::~KLExportResize() {
   if (mPresetManager) mPresetManager->Release();
@@ -319,7 +319,7 @@ int32_t KLExportResize::createProxyDoc(__ZRImage* image, double density, int den
     result = kZRAllocationErr;
   } else {
     ZRLayerSetImage(layer, copy);
-    doc = new KLDoc(context());
+    doc = new KLDoc(services().docs);
     result = doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false);
     if (result == 0) {
       doc->SetTargetLayer(0);

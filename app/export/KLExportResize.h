@@ -41,7 +41,7 @@ class KLExportResize : public QObject, public KLExportPaneStepBase {
   Q_OBJECT
 
  public:
-  KLExportResize(const KLAppContext& context, QWidget* parent);
+  KLExportResize(const KLExportServices& services, QWidget* parent);
   ~KLExportResize() override;
 
   // Each makes its container and pane once (later calls give the same container).
@@ -89,7 +89,7 @@ class KLExportResize : public QObject, public KLExportPaneStepBase {
   // Has the resize module size `doc`'s picture with `preset` (the dialog's module manager).
   int32_t getResizeImage(class KLDoc* doc, HBXPreset* preset);
   // +1 in `doc`: a one-layer document holding a copy of `image` at `density` pixels per
-  // `densityUnit` (1 inch, 2 centimetre), its layer the target, in the step's context. 0
+  // `densityUnit` (1 inch, 2 centimetre), its layer the target, made as the step's services make documents. 0
   // or the first failure.
   int32_t createProxyDoc(__ZRImage* image, double density, int densityUnit, class KLDoc*& doc);
 

@@ -33,8 +33,8 @@ ZRString zr(const QString& text) { return ZRQtStringUtils::createZRStringFromQSt
 
 }  // namespace
 
-KLExportWatermark::KLExportWatermark(const KLAppContext& context, QWidget* parent)
-    : QObject(parent), KLExportPaneStepBase(context), mDialog(qobject_cast<KLExportDlg*>(parent)) {}
+KLExportWatermark::KLExportWatermark(const KLExportServices& services, QWidget* parent)
+    : QObject(parent), KLExportPaneStepBase(services), mDialog(qobject_cast<KLExportDlg*>(parent)) {}
 
 KLExportWatermark::~KLExportWatermark() {
   if (mPresetStore) mPresetStore->Release();
@@ -153,7 +153,7 @@ void KLExportWatermark::setCurrentPreset(KLWatermarkPreset* preset) {
 HBXPreset* KLExportWatermark::presetCopy() {
   if (!mCurrentPreset) {
     if (mWarnUser) {
-      MavrelMessageBox::warning(mDialog ? mDialog->parentWidget() : nullptr, context().hostConfig().productName(),
+      MavrelMessageBox::warning(mDialog ? mDialog->parentWidget() : nullptr, services().hostConfig().productName(),
                                 tr("A photo needs to be chosen for the watermark."));
     }
     return nullptr;
@@ -203,7 +203,7 @@ int32_t KLExportWatermark::loadWatermarkImage() {
   QSize fileSize;
   double resolution = 0.0;
   __ZRImage* image = nullptr;
-  result = KLExportDlg::createImageFromFile(context(), ZRQtPath(bookmark->path()), nullptr, nullptr, true, size.width(), size.height(),
+  result = KLExportDlg::createImageFromFile(services(), ZRQtPath(bookmark->path()), nullptr, nullptr, true, size.width(), size.height(),
                                             0.0f, fileSize, resolution, image, nullptr, true);
   if (result == 0 && image) {
     mWatermarkImage = image;

@@ -38,7 +38,7 @@ class KLExportWatermark : public QObject, public KLExportPaneStepBase {
   Q_OBJECT
 
  public:
-  KLExportWatermark(const KLAppContext& context, QWidget* parent);
+  KLExportWatermark(const KLExportServices& services, QWidget* parent);
   ~KLExportWatermark() override;
 
   // The pane's frame, made once.

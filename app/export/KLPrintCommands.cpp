@@ -16,14 +16,14 @@ int promptAndStart(KLPrintJob& job, QWidget* parent) {
 namespace KLPrintCommands {
 
 int printDocument(const KLAppContext& context, KLDoc& doc, QWidget* parent) {
-  KLPrintJob job(context);
+  KLPrintJob job(KLPrintServices{context});
   job.addImageSource(doc);
   return promptAndStart(job, parent);
 }
 
 int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QWidget* parent) {
   if (module == nullptr) return 0;
-  KLPrintJob job(context);
+  KLPrintJob job(KLPrintServices{context});
   job.addImageSource(module);
   return promptAndStart(job, parent);
 }
@@ -31,7 +31,7 @@ int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QW
 int printPhotos(const KLAppContext& context, const QStringList& paths, QWidget* parent) {
   int printed = 0;
   for (int i = 0; i < paths.size(); ++i) {
-    KLPrintJob job(context);
+    KLPrintJob job(KLPrintServices{context});
     job.addImageSource(paths[i]);
     if (job.countPages() == 0) continue;
     const bool more = i + 1 < paths.size();

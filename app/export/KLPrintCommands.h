@@ -19,7 +19,7 @@ class QWidget;
 
 namespace KLPrintCommands {
 
-// The number of jobs that printed. Each job asks `context`.
+// The number of jobs that printed. Each job asks the services of `context`.
 int printDocument(const KLAppContext& context, KLDoc& doc, QWidget* parent);
 int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QWidget* parent);
 int printPhotos(const KLAppContext& context, const QStringList& paths, QWidget* parent);

@@ -14,8 +14,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-KLPrintJob::KLPrintJob(const KLAppContext& context)
-    : mContext(context), mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
+KLPrintJob::KLPrintJob(const KLPrintServices& services)
+    : mServices(services), mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
 
 KLPrintJob::~KLPrintJob() {
   if (mSettings != nullptr) mSettings->Release();
@@ -23,7 +23,7 @@ KLPrintJob::~KLPrintJob() {
 }
 
 KLPrintSettings* KLPrintJob::printSettings() {
-  if (mSettings == nullptr) mSettings = new KLPrintSettings(mContext);
+  if (mSettings == nullptr) mSettings = new KLPrintSettings(mServices);
   return mSettings;
 }
 
@@ -51,7 +51,7 @@ int32_t KLPrintJob::promptForSettings(QWidget* parent, bool allowPrintAll) {
 }
 
 KLPrintPage* KLPrintJob::pageToHoldNewImage() {
-  auto* page = new KLPrintPage(mContext, kPrintAreaImageScaleFit);
+  auto* page = new KLPrintPage(mServices, kPrintAreaImageScaleFit);
   CFArrayAppendValue(mPages, page);
   page->Release();
   return page;
@@ -80,7 +80,7 @@ bool KLPrintJob::start(QWidget* parent) {
   mLastResult = s->createChosenProfile(profile);
   if (mLastResult != 0) return false;
   const int32_t resolution = KLPrintSettings::clampResolution(s->printResolution);
-  auto* job = new KLPrintSpoolerJob(mContext, mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
+  auto* job = new KLPrintSpoolerJob(mServices, mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
                                     profile, s->renderingIntent);
   if (profile != nullptr) ZRColorProfileRelease(profile);
   mLastResult = job->Run();

@@ -5,7 +5,7 @@
 // Owned by its creator; main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLPrintServices.h"
 
 #include <HBX/HBXPrintJob.h>
 
@@ -19,9 +19,9 @@ class KLPrintSettings;
 
 class KLPrintJob : public HBXPrintJob {
  public:
-  // `context` answers the documents, the settings and the progress window the pages and
+  // `services` answer the documents, the settings and the progress window the pages and
   // the print run use.
-  explicit KLPrintJob(const KLAppContext& context);
+  explicit KLPrintJob(const KLPrintServices& services);
   ~KLPrintJob() override;
   KLPrintJob(const KLPrintJob&) = delete;
   KLPrintJob& operator=(const KLPrintJob&) = delete;
@@ -49,7 +49,7 @@ class KLPrintJob : public HBXPrintJob {
   QString lastOutputFile() const { return mLastOutputFile; }
 
  private:
-  const KLAppContext mContext;
+  const KLPrintServices mServices;
   void tellFailure(QWidget* parent, const QString& file) const;
 
   KLPrintSettings* mSettings = nullptr;  // retained

@@ -39,13 +39,13 @@ int32_t logged(int32_t result) {
 // back afterwards, whatever it answers.
 class ModuleModeSwitch {
  public:
-  explicit ModuleModeSwitch(const KLAppContext& context) {
-    mWindow = context.windowHost();
+  explicit ModuleModeSwitch(const KLPrintServices& services) {
+    mWindow = services.windowHost();
     if (mWindow != nullptr) {
       mDisplayMode = mWindow->displayMode();
       mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
     }
-    mDoc = context.docMgr().current();
+    mDoc = services.docMgr().current();
     if (mDoc != nullptr) {
       mDoc->AddRef();
       mMaskMode = mDoc->maskMode(kZRPreviewFacetSingle);
@@ -108,7 +108,7 @@ int32_t showOnMonitor(ZRHeld<__ZRImage, ZRImageRelease>& image, __ZRColorProfile
 
 }  // namespace
 
-KLPrintPage::KLPrintPage(const KLAppContext& context, KLPrintAreaImageScaleMode) : mContext(context) {}
+KLPrintPage::KLPrintPage(const KLPrintServices& services, KLPrintAreaImageScaleMode) : mServices(services) {}
 
 KLPrintPage::~KLPrintPage() {
   if (mOwnsDoc) unloadDoc();
@@ -188,7 +188,7 @@ int32_t KLPrintPage::composite(bool atPreviewLevel, __ZRImage** image, __ZRColor
     ZRSize size{0, 0};
     int32_t result = 0;
     {
-      const ModuleModeSwitch modes(mContext);
+      const ModuleModeSwitch modes(mServices);
       result = mPluginSource->createCompositeImage(atPreviewLevel, image, profile, size, progress);
     }
     if (result != 0 || *image == nullptr) {
@@ -221,7 +221,7 @@ int32_t KLPrintPage::makePreview(QSize box, __ZRImage** out, ZRRect* outRect, __
   if (progress != nullptr || mPluginSource != nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
     return previewImpl(box, out, outRect, progress, own);
   KLPrintPagePreviewThread worker(*this);
-  return worker.load(box, out, outRect, own, mContext.dialogParent());
+  return worker.load(box, out, outRect, own, mServices.dialogParent());
 }
 
 int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress,
@@ -383,7 +383,7 @@ int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint
 
 void KLPrintPage::loadDoc() {
   if (mDoc != nullptr || !mPath) return;
-  KLDocMgr* docs = &mContext.docMgr();
+  KLDocMgr* docs = &mServices.docMgr();
   if (KLDoc* open = docs->docWithPath(*mPath)) {
     open->AddRef();
     mDoc = open;
@@ -419,7 +419,7 @@ void KLPrintPage::loadDoc() {
 
 void KLPrintPage::unloadDoc() {
   if (!mOwnsDoc || mDoc == nullptr) return;
-  KLDocMgr* docs = &mContext.docMgr();
+  KLDocMgr* docs = &mServices.docMgr();
   KLDoc* previous = docs->current();
   if (previous == mDoc) previous = nullptr;
   if (previous != nullptr) previous->AddRef();

@@ -11,7 +11,7 @@
 // document and file pages while the main thread waits in the progress window.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLPrintServices.h"
 #include "KLPrintTypes.h"
 
 #include <ZRCore/CBaseCore.h>
@@ -31,10 +31,10 @@ class KLDoc;
 class KLPrintPage : public CBaseCore {
  public:
   // The mode is not kept: placement takes it at each render.
-  // `context` answers the documents a photo's page opens and the window its preview's
+  // `services` answer the documents a photo's page opens and the window its preview's
   // progress stands over.
-  explicit KLPrintPage(const KLAppContext& context, KLPrintAreaImageScaleMode mode = kPrintAreaImageScaleFit);
-  const KLAppContext& context() const { return mContext; }
+  explicit KLPrintPage(const KLPrintServices& services, KLPrintAreaImageScaleMode mode = kPrintAreaImageScaleFit);
+  const KLPrintServices& services() const { return mServices; }
   ~KLPrintPage() override;
 
   virtual void setImageSource(HBXPluginInterface* module);  // borrowed
@@ -87,7 +87,7 @@ class KLPrintPage : public CBaseCore {
   bool ownsDoc() const { return mOwnsDoc; }
 
  private:
-  const KLAppContext mContext;
+  const KLPrintServices mServices;
   // The photo as one image (+1) and its profile (+1, may be null).
   int32_t composite(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, __ZRProgress* progress);
   void loadIfNeeded();

@@ -15,7 +15,7 @@ int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRe
   mBox = box;
   mOut = out;
   mOwn = own;
-  MavrelProgressMgr* progress = &mPage.context().progress();
+  MavrelProgressMgr* progress = &mPage.services().progress();
   // Inside another progress (a print started from a running job) the thread only works;
   // the other progress is not ended by it.
   const bool ownProgress = progress->beginProgress(parent, nullptr, kMavrelProgressTypeStages) == 0;
@@ -35,7 +35,7 @@ int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRe
 }
 
 void KLPrintPagePreviewThread::run() {
-  MavrelProgressMgr* progress = &mPage.context().progress();
+  MavrelProgressMgr* progress = &mPage.services().progress();
   mResult = mPage.previewImpl(mBox, mOut, &mRect, mEndsProgress ? progress->progress() : nullptr, mOwn);
   if (mEndsProgress) progress->endProgress();
 }

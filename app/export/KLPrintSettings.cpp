@@ -12,9 +12,9 @@
 
 #include <algorithm>
 
-KLPrintSettings::KLPrintSettings(const KLAppContext& context)
-    : driverSettings(std::make_unique<KLPrintDriverSettings>()), mContext(context) {
-  KLSettings* settings = &mContext.settings();
+KLPrintSettings::KLPrintSettings(const KLPrintServices& services)
+    : driverSettings(std::make_unique<KLPrintDriverSettings>()), mServices(services) {
+  KLSettings* settings = &mServices.settings();
   printAreaUnits = settings->mPrintAreaUnits == kPrintAreaUnitsCentimeters ? kPrintAreaUnitsCentimeters
                                                                            : kPrintAreaUnitsInches;
   const QString last = settings->mPrinter;
@@ -58,13 +58,13 @@ KLPrintSettings::KLPrintSettings(const KLPrintSettings& other)
       printArea(other.printArea),
       scaleMode(other.scaleMode),
       imageOffset(other.imageOffset),
-      mContext(other.mContext) {}
+      mServices(other.mServices) {}
 
 KLPrintSettings::~KLPrintSettings() = default;
 
 void KLPrintSettings::persistStickyItems() {
   if (!driverSettings) return;
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   settings->mPrinter = driverSettings->printerName();
   settings->setPrinterSettings(driverSettings->printerName(), driverSettings->serializedDriverData(), colorProfile,
                                renderingIntent);
@@ -80,7 +80,7 @@ int KLPrintSettings::display(QWidget* parent, bool allowPrintAll, CFArrayRef pag
     const int result = dialog.exec();
     if (result != 0) answer = dialog.printAllChosen() ? 1 : 0;
   }
-  mContext.settings().mPrintAreaUnits = printAreaUnits;
+  mServices.settings().mPrintAreaUnits = printAreaUnits;
   return answer;
 }
 

@@ -9,7 +9,7 @@
 // Reference counted (a new record holds one reference); main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLPrintServices.h"
 #include "KLPrintTypes.h"
 
 #include <HBX/HBXPrintJob.h>
@@ -30,14 +30,14 @@ class KLPrintSettings : public CBaseCore, public HBXPrintSettings {
  public:
   // A record for the last printer (or the system's default printer the first time); the
   // printer's remembered values are written at once unless it had driver data.
-  // `context` answers the remembered printer values.
-  explicit KLPrintSettings(const KLAppContext& context);
+  // `services` answer the remembered printer values.
+  explicit KLPrintSettings(const KLPrintServices& services);
   // Every field copied; the copy owns its own driver settings and one reference.
   KLPrintSettings(const KLPrintSettings& other);
   KLPrintSettings& operator=(const KLPrintSettings&) = delete;
   ~KLPrintSettings() override;
 
-  const KLAppContext& context() const { return mContext; }
+  const KLPrintServices& services() const { return mServices; }
 
   // Remembers the printer and its per-printer values (not the units).
   void persistStickyItems();
@@ -64,5 +64,5 @@ class KLPrintSettings : public CBaseCore, public HBXPrintSettings {
   ZRPoint imageOffset{0, 0};
 
  private:
-  const KLAppContext mContext;
+  const KLPrintServices mServices;
 };

@@ -447,7 +447,7 @@ void KLPrintSettingsDialog::updatePrinterDependentSettings() {
   if (printerChanged) {
     QByteArray unused;
     int intent = kPrintCMRenderingIntentPrinterManaged;
-    mSettings->context().settings().printerSettings(driver.printerName(), unused, mSettings->colorProfile, intent);
+    mSettings->services().settings().printerSettings(driver.printerName(), unused, mSettings->colorProfile, intent);
     mSettings->renderingIntent = intent;
     {
       const QSignalBlocker block(mPrinterComboBox);
@@ -492,7 +492,7 @@ void KLPrintSettingsDialog::onPrinterChangedSlot(const QString& name) {
   mSettings->driverSettings = std::make_unique<KLPrintDriverSettings>();
   QByteArray driverData;
   int intent = kPrintCMRenderingIntentPrinterManaged;
-  KLSettings* settings = &mSettings->context().settings();
+  KLSettings* settings = &mSettings->services().settings();
   settings->printerSettings(name, driverData, mSettings->colorProfile, intent);
   mSettings->renderingIntent = intent;
   if (!driverData.isEmpty()) {

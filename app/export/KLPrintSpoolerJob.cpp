@@ -17,10 +17,10 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-KLPrintSpoolerJob::KLPrintSpoolerJob(const KLAppContext& context, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area,
+KLPrintSpoolerJob::KLPrintSpoolerJob(const KLPrintServices& services, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area,
                                      KLPrintAreaImageScaleMode mode, ZRPoint offset, int32_t printResolution,
                                      __ZRColorProfile* profile, KLPrintCMRenderingIntent intent)
-    : mContext(context),
+    : mServices(services),
       mPages(pages),
       mDriver(driver),
       mArea(area),
@@ -114,4 +114,4 @@ int32_t KLPrintSpoolerJob::Run() {
   return 0;
 }
 
-void KLPrintSpoolerJob::TaskComplete() { mContext.progress().endProgress(); }
+void KLPrintSpoolerJob::TaskComplete() { mServices.progress().endProgress(); }

@@ -13,7 +13,7 @@
 // or in the home folder when there is none).
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLPrintServices.h"
 #include "KLPrintDriverSettings.h"
 #include "KLPrintTypes.h"
 
@@ -31,7 +31,7 @@
 class KLPrintSpoolerJob : public CBaseTask {
  public:
   // `pages` and `profile` (may be null) retained.
-  KLPrintSpoolerJob(const KLAppContext& context, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area, KLPrintAreaImageScaleMode mode,
+  KLPrintSpoolerJob(const KLPrintServices& services, CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area, KLPrintAreaImageScaleMode mode,
                     ZRPoint offset, int32_t printResolution, __ZRColorProfile* profile, KLPrintCMRenderingIntent intent);
   ~KLPrintSpoolerJob() override;
 
@@ -60,7 +60,7 @@ class KLPrintSpoolerJob : public CBaseTask {
   QString chosenFile() const { return mChosenFile; }
 
  private:
-  const KLAppContext mContext;
+  const KLPrintServices mServices;
   QString choosePdfPath() const;
 
   CFArrayRef mPages;  // retained

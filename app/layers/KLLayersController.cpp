@@ -57,14 +57,14 @@ KLLayersController* KLLayersController::sharedInstance() {
 
 void KLLayersController::deleteInstance() { KLAppServiceProvider::process("layers controller").discardLayersCtrlr(); }
 
-KLLayersController::KLLayersController(const KLAppContext& context)
-    : mContext(context), mMaskMode(kZRPreviewContentGray) {}
+KLLayersController::KLLayersController(const KLLayersServices& services)
+    : mServices(services), mMaskMode(kZRPreviewContentGray) {}
 
 KLLayersController::~KLLayersController() {
   forgetToolManager();
   mDoc = nullptr;
   // Only this object's connections to the hub: other receivers keep theirs.
-  QObject::disconnect(&mContext.emitter(), nullptr, this, nullptr);
+  QObject::disconnect(&mServices.emitter(), nullptr, this, nullptr);
 }
 
 // ---- Binding -----------------------------------------------------------------------------------------
@@ -76,10 +76,10 @@ void KLLayersController::initialize(HBXHost* host, HBXToolManager* toolManager, 
   if (host != nullptr)
     if (auto* doc = dynamic_cast<KLDoc*>(host->targetDoc())) {
       onTargetDocChanged(doc);
-      if (doc->GetTargetLayer() != nullptr) mContext.emitter().emitTargetLayerChanged(doc->GetTargetLayer());
+      if (doc->GetTargetLayer() != nullptr) mServices.emitter().emitTargetLayerChanged(doc->GetTargetLayer());
     }
   for (int& opacity : mRetouchOpacity) opacity = 100;
-  const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(mContext.settings().currentMaskMode());
+  const ZRPreviewContentMode stored = static_cast<ZRPreviewContentMode>(mServices.settings().currentMaskMode());
   mMaskMode = stored == kZRPreviewContentOverlay ? kZRPreviewContentOverlay : kZRPreviewContentGray;
   // The host's mask display is the one Show Mask toggles: it says what this module shows.
   if (host != nullptr) host->setShowMaskEnabled(mMaskDisplayOn);
@@ -191,7 +191,7 @@ void KLLayersController::updateMaskingBrushSize(int size) {
   size = clampSize(size);
   if (target == nullptr || target->BrushSize() == size) return;
   target->SetBrushSize(size);
-  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mContext.emitter().emitBrushSizeChanged(size);
+  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mServices.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updateMaskingBrushFeatherSize(int feather) {
@@ -199,7 +199,7 @@ void KLLayersController::updateMaskingBrushFeatherSize(int feather) {
   feather = clampPercent(feather);
   if (target == nullptr || target->Feather() == feather) return;
   target->SetFeather(feather);
-  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mContext.emitter().emitBrushFeatherChanged(feather);
+  if (redrawIfCurrent(target, kHBXPreviewerToolMaskBrush)) mServices.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRefineBrushSize(int size) {
@@ -207,7 +207,7 @@ void KLLayersController::updateRefineBrushSize(int size) {
   size = clampSize(size);
   if (target == nullptr || target->BrushSize() == size) return;
   target->SetBrushSize(size);
-  if (redrawIfCurrent(target, kHBXPreviewerToolRefineBrush)) mContext.emitter().emitBrushSizeChanged(size);
+  if (redrawIfCurrent(target, kHBXPreviewerToolRefineBrush)) mServices.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updatePolygonalMaskFeatherSize(int feather) {
@@ -216,7 +216,7 @@ void KLLayersController::updatePolygonalMaskFeatherSize(int feather) {
   if (target == nullptr || target->Feather() == feather) return;
   target->SetFeather(feather);
   if (redrawIfCurrent(target, kHBXPreviewerToolPolygonalMask))
-    mContext.emitter().emitBrushFeatherChanged(feather);
+    mServices.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRetouchBrushSize(int size) {
@@ -226,7 +226,7 @@ void KLLayersController::updateRetouchBrushSize(int size) {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushSizeChanged(size);
+  mServices.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::updateCloneStampBrushSize(int size) { updateRetouchBrushSize(size); }
@@ -238,7 +238,7 @@ void KLLayersController::updateRetouchBrushFeatherSize(int feather) {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushFeatherChanged(feather);
+  mServices.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::updateRetouchBrushOpacity(int opacity, int slot) {
@@ -249,7 +249,7 @@ void KLLayersController::updateRetouchBrushOpacity(int opacity, int slot) {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushOpacityChanged(opacity);
+  mServices.emitter().emitBrushOpacityChanged(opacity);
 }
 
 int KLLayersController::retouchBrushOpacity(int slot) const { return slot >= 1 && slot <= 2 ? mRetouchOpacity[slot] : 100; }
@@ -267,7 +267,7 @@ void KLLayersController::updateMaskingBrushOpacity(int opacity) {
   } else {
     return;
   }
-  mContext.emitter().emitBrushOpacityChanged(opacity);
+  mServices.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::updateSmartBrushEnableState(bool on) {
@@ -306,7 +306,7 @@ void KLLayersController::redEyeToolSizeChanged(int size) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetBrushSize(clampSize(size));
-  mContext.settings().setRedEyeToolSize(target->BrushSize());
+  mServices.settings().setRedEyeToolSize(target->BrushSize());
   if (mDoc != nullptr) redraw(target);
 }
 
@@ -314,14 +314,14 @@ void KLLayersController::redEyeThresholdChanged(int threshold) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetColorThresholdValue(threshold);
-  mContext.emitter().emitRedEyeThresholdChanged(threshold);
+  mServices.emitter().emitRedEyeThresholdChanged(threshold);
 }
 
 void KLLayersController::redEyeBrightnessChanged(int brightness) {
   auto* target = mToolManager != nullptr ? dynamic_cast<HBXRedEyeBrushToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (target == nullptr) return;
   target->SetBrightness(brightness);
-  mContext.emitter().emitRedEyeBrightnessChanged(brightness);
+  mServices.emitter().emitRedEyeBrightnessChanged(brightness);
 }
 
 // ---- Steps of the shortcuts ---------------------------------------------------------------------------
@@ -333,7 +333,7 @@ void KLLayersController::decrementBrushSize() {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushSizeChanged(size);
+  mServices.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::incrementBrushSize() {
@@ -343,7 +343,7 @@ void KLLayersController::incrementBrushSize() {
   target->SetBrushSize(size);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushSizeChanged(size);
+  mServices.emitter().emitBrushSizeChanged(size);
 }
 
 void KLLayersController::decrementBrushFeather() {
@@ -353,7 +353,7 @@ void KLLayersController::decrementBrushFeather() {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushFeatherChanged(feather);
+  mServices.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::incrementBrushFeather() {
@@ -363,7 +363,7 @@ void KLLayersController::incrementBrushFeather() {
   target->SetFeather(feather);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushFeatherChanged(feather);
+  mServices.emitter().emitBrushFeatherChanged(feather);
 }
 
 void KLLayersController::decrementBrushOpacity() {
@@ -375,7 +375,7 @@ void KLLayersController::decrementBrushOpacity() {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushOpacityChanged(opacity);
+  mServices.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::incrementBrushOpacity() {
@@ -387,7 +387,7 @@ void KLLayersController::incrementBrushOpacity() {
   target->SetOpacity(opacity);
   if (mDoc == nullptr) return;
   redraw(target);
-  mContext.emitter().emitBrushOpacityChanged(opacity);
+  mServices.emitter().emitBrushOpacityChanged(opacity);
 }
 
 void KLLayersController::decrementRedEyeToolSize() {
@@ -400,8 +400,8 @@ void KLLayersController::incrementRedEyeToolSize() {
     redEyeToolSizeChanged(MavrelBrushSizeHS::nextBrushSizeIncremented(target->BrushSize()));
 }
 
-void KLLayersController::incrementBlendMode() { mContext.emitter().emitIncrementBlendMode(); }
-void KLLayersController::decrementBlendMode() { mContext.emitter().emitDecrementBlendMode(); }
+void KLLayersController::incrementBlendMode() { mServices.emitter().emitIncrementBlendMode(); }
+void KLLayersController::decrementBlendMode() { mServices.emitter().emitDecrementBlendMode(); }
 
 void KLLayersController::toggleBrushMode() {
   if (mToolManager == nullptr) return;
@@ -425,7 +425,7 @@ void KLLayersController::brushModeChangedSlot(ZRBrushMode mode) {
   if (target == nullptr) return;
   const ZRBrushMode previous = target->Mode();
   target->SetMode(mode);
-  if (previous != mode) mContext.emitter().emitBrushModeChanged(mode);
+  if (previous != mode) mServices.emitter().emitBrushModeChanged(mode);
   if (mDoc != nullptr) mDoc->refresh(2);
 }
 
@@ -482,21 +482,21 @@ void KLLayersController::applyMaskMode(ZRPreviewContentMode mode) {
 void KLLayersController::setMaskDisplay(bool on) {
   mMaskDisplayOn = on;
   if (mHost != nullptr) mHost->setShowMaskEnabled(on);
-  mContext.emitter().emitShowHideMaskChanged(on);
+  mServices.emitter().emitShowHideMaskChanged(on);
 }
 
 void KLLayersController::showOverlayMask() {
   setMaskDisplay(true);
   mMaskMode = kZRPreviewContentOverlay;
   applyMaskMode(mMaskMode);
-  mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
+  mServices.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showGrayscaleMask() {
   setMaskDisplay(true);
   mMaskMode = kZRPreviewContentGray;
   applyMaskMode(mMaskMode);
-  mContext.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
+  mServices.settings().setCurrentMaskMode(static_cast<int>(mMaskMode));
 }
 
 void KLLayersController::showHideMask(bool show) {
@@ -576,7 +576,7 @@ void KLLayersController::setTrimScene(ZRPreviewScene scene) {
   auto* trim = isCurrent(kHBXPreviewerToolTrim) ? dynamic_cast<HBXTrimToolCtrlr*>(mToolManager->CurrentTool()) : nullptr;
   if (trim == nullptr) return;
   trim->SetTrimScene(scene);
-  mContext.layersEmitter().emitUpdateCropScene(scene);
+  mServices.layersEmitter().emitUpdateCropScene(scene);
   if (mDoc != nullptr) mDoc->refresh(4);
 }
 
@@ -627,20 +627,20 @@ void KLLayersController::trackFeatureOncePerSession(CFStringRef feature) {
   trackFeature(feature);
 }
 
-void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), mContext.dialogParent()); }
+void KLLayersController::testAutoUpdateUI() { ZRAutoUpdateTestUI(QStringLiteral("all"), mServices.dialogParent()); }
 
-void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(mContext.dialogParent()); }
+void KLLayersController::testCrashReportUI() { ZRCrashReportTestUI(mServices.dialogParent()); }
 
 void KLLayersController::testZRWidgetsUI() {
-  MavrelKestinBrushHelpDialog dialog(mContext.dialogParent());
+  MavrelKestinBrushHelpDialog dialog(mServices.dialogParent());
   dialog.exec();
 }
 
 void KLLayersController::testOpenGLErrorUI() {
-  if (KLDocWindow* window = mContext.docMgr().window())
+  if (KLDocWindow* window = mServices.docMgr().window())
     window->showDocOpenedErrorDialog(QStringLiteral("Test Photo"), 1018);
 }
 
 // The tool with the open edit listens on the module's emitter.
-void KLLayersController::cancelToolEdit() { mContext.layersEmitter().emitToolbarWidgetCancel(); }
-void KLLayersController::commitToolEdit() { mContext.layersEmitter().emitToolbarWidgetCommit(); }
+void KLLayersController::cancelToolEdit() { mServices.layersEmitter().emitToolbarWidgetCancel(); }
+void KLLayersController::commitToolEdit() { mServices.layersEmitter().emitToolbarWidgetCommit(); }

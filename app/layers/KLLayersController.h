@@ -14,7 +14,7 @@
 // shut-down. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLLayersServices.h"
 #include "KLBrushToolHost.h"
 #include "KLLayerToolHost.h"
 #include "KLZoomHost.h"
@@ -51,7 +51,8 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
 
   // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLLayersController* sharedInstance();
-  explicit KLLayersController(const KLAppContext& context);
+  // Asks `services` (copied) at each use.
+  explicit KLLayersController(const KLLayersServices& services);
   ~KLLayersController() override;
   static void deleteInstance();
 
@@ -174,7 +175,7 @@ class KLLayersController : public QObject, public KLZoomHost, public KLBrushTool
   KLDoc* mDoc = nullptr;
   ZRBrushMode mModeBeforeErase = 0;
   bool mMaskDisplayOn = false;
-  const KLAppContext mContext;
+  const KLLayersServices mServices;
   ZRPreviewContentMode mMaskMode;
   KLToolManager* mToolManager = nullptr;
   KLLayersPane* mPane = nullptr;

@@ -31,9 +31,9 @@
 
 #include <algorithm>
 
-KLLayersPane::KLLayersPane(const KLAppContext& context, HBXHost* host, KLLayersPlugin* module, QWidget* parent)
+KLLayersPane::KLLayersPane(const KLLayersServices& services, HBXHost* host, KLLayersPlugin* module, QWidget* parent)
     : MavrelPaneControlsWidget(parent),
-      mContext(context),
+      mServices(services),
       mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host), mModule(module) {
   mForm->setupUi(this);
   setFocusPolicy(Qt::NoFocus);
@@ -68,7 +68,7 @@ void KLLayersPane::setCopiedLayer(__ZRDoc* doc) {
 // ---- Activation ------------------------------------------------------------------------------------------
 
 void KLLayersPane::activate() {
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mServices.emitter();
   KLLayersTreeView* view = listView();
   Ui_KLLayersPane* ui = mForm.get();
   mConnections << connect(this, &MavrelPaneControlsWidget::expandedChanged, this, &KLLayersPane::onExpandedChanged)
@@ -94,7 +94,7 @@ void KLLayersPane::activate() {
                << connect(hub, &KLEmitter::incrementBlendMode, this, &KLLayersPane::OnIncrementBlendMode)
                << connect(hub, &KLEmitter::decrementBlendMode, this, &KLLayersPane::OnDecrementBlendMode)
                << connect(view, qOverload<QList<int>, bool>(&KLLayersTreeView::selectionChanged),
-                          &mContext.layersEmitter(), &KLLayersEmitter::layersSelectionChanged)
+                          &mServices.layersEmitter(), &KLLayersEmitter::layersSelectionChanged)
                << connect(hub, &KLEmitter::deleteLayers, this, &KLLayersPane::OnDeleteSelectedLayers)
                << connect(view, &QWidget::customContextMenuRequested, this, &KLLayersPane::onCustomContextMenuRequested)
                << connect(view, &QAbstractItemView::doubleClicked, this, &KLLayersPane::onTreeViewDoubleClicked)
@@ -102,7 +102,7 @@ void KLLayersPane::activate() {
   ui->mOpacityWidget->linkLabel(ui->mOpacityLabel);
   ui->mOpacityWidget->setDefaultValue(100);
   setUpdateSizeHint(true);
-  OnTargetDocChanged(mContext.docMgr().current());
+  OnTargetDocChanged(mServices.docMgr().current());
 }
 
 void KLLayersPane::deactivate() {
@@ -126,7 +126,7 @@ void KLLayersPane::OnTargetDocChanged(KLDoc* doc) {
   EnableDisableControls();
 }
 
-void KLLayersPane::onExpandedChanged(bool expanded) { mContext.settings().setShowLayersPane(expanded); }
+void KLLayersPane::onExpandedChanged(bool expanded) { mServices.settings().setShowLayersPane(expanded); }
 
 // ---- State -------------------------------------------------------------------------------------------------
 
@@ -360,7 +360,7 @@ void KLLayersPane::OnPasteLayerSlot() {
   if (ZRDocCreateCopy(mCopiedLayer, &copy) != 0 || copy == nullptr) return;
   auto* options = new KLDocEditOptions();
   options->mAction = kKLDocEditAsLayer;
-  mContext.docMgr().handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
+  mServices.docMgr().handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
   options->Release();
   ZRDocRelease(copy);
 }
@@ -399,7 +399,7 @@ void KLLayersPane::onBlendingChanged(ZRBlendMode mode) {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr || listView()->selectedRow() < 0) return;
   doc->editCommands().BlendLayer(listView()->selectedRow(), mode, false);
-  mContext.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
+  mServices.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
 }
 
 void KLLayersPane::OnOpacityChanging(int value) {
@@ -413,7 +413,7 @@ void KLLayersPane::OnOpacityChanged(int opacityValue) {
   QList<int> rows = selectedRows();
   if (doc == nullptr || rows.isEmpty()) return;
   doc->editCommands().OpacifyLayers(rows, opacityValue, -1, false);
-  mContext.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
+  mServices.layersCtrlr().trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
 }
 
 // Shortcuts step the opacity live: shown, and left to the next "Opacity Change" to record

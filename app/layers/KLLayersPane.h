@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "KLAppContext.h"
+#include "KLLayersServices.h"
 #include "KLDocMsg.h"
 #include "KLLayersPaneUi.h"
 
@@ -49,7 +49,7 @@ class KLLayersPane : public MavrelPaneControlsWidget {
 
   // `host` (borrowed) is the main window's host interface; may be null in tests. `module`
   // (borrowed) is the layers module that shows the pane.
-  KLLayersPane(const KLAppContext& context, HBXHost* host, KLLayersPlugin* module, QWidget* parent = nullptr);
+  KLLayersPane(const KLLayersServices& services, HBXHost* host, KLLayersPlugin* module, QWidget* parent = nullptr);
   ~KLLayersPane() override;
 
   void activate() override;
@@ -142,12 +142,12 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   void stepBlendMode(int step);
   void editSmartItem(const QModelIndex& index);
 
-  const KLAppContext mContext;
+  const KLLayersServices mServices;
   std::unique_ptr<Ui_KLLayersPane> mForm;
   __ZRDoc* mCopiedLayer = nullptr;  // retained
   HBXHost* mHost;
   KLLayersPlugin* mModule;
-  KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null: the context's
+  KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null: the one the services answer
   bool mChangingDocument = false;
   QList<QMetaObject::Connection> mConnections;  // made by activate, removed by deactivate
 };

@@ -48,9 +48,9 @@ void KLLayersPane::onNewColorFillLayer() {
   const int32_t created = doc->createFillLayer(row);
   doc->setDrawingEnabled(true);
   if (created == 0) {
-    KLSettings* settings = &mContext.settings();
-    KLNewFillLayerDialog dialog(mContext, doc, row, settings->fillLayerBlendMode(), settings->fillLayerOpacity(),
-                                mContext.dialogParent());
+    KLSettings* settings = &mServices.settings();
+    KLNewFillLayerDialog dialog(mServices, doc, row, settings->fillLayerBlendMode(), settings->fillLayerOpacity(),
+                                mServices.dialogParent());
     if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
       doc->editCommands().fillLayer(row);
     } else if (KLLayer* layer = doc->GetLayer(row)) {
@@ -72,7 +72,7 @@ void KLLayersPane::onEditColorFillLayer() {
   const int opacity = doc->GetLayerOpacity(row);
   const int32_t id = layer->GetLayerID();
   ZROrientation orientation = doc->getLayerOrientation(id);
-  KLNewFillLayerDialog dialog(mContext, doc, row, mode, opacity, mContext.dialogParent());
+  KLNewFillLayerDialog dialog(mServices, doc, row, mode, opacity, mServices.dialogParent());
   if (runFillDialog(mForm.get(), dialog) == QDialog::Accepted) {
     // The command keeps the values from before the dialog for its undo.
     doc->editCommands().editFillLayer(row, before, mode, opacity);

@@ -108,7 +108,7 @@ QMenu* KLLayersPane::buildLayerContextMenu(const QModelIndex& index) {
 QMenu* KLLayersPane::buildMaskingContextMenu() {
   KLDoc* doc = GetLayersDoc();
   if (doc == nullptr) return nullptr;
-  KLLayersController* controller = &mContext.layersCtrlr();
+  KLLayersController* controller = &mServices.layersCtrlr();
   QMenu* menu = ZRWidgetsCreateStyledMenu(this);
   QAction* invert = menu->addAction(tr("Invert Mask"));
   invert->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
@@ -162,7 +162,7 @@ void KLLayersPane::editSmartItem(const QModelIndex& index) {
   if (model == nullptr || GetLayersDoc() == nullptr || !index.isValid() || !index.parent().isValid()) return;
   KLTreeItem* item = model->nodeFromIndex(index);
   if (item == nullptr || item->type() != 3) return;
-  KLPluginMgr* manager = mPluginMgr != nullptr ? mPluginMgr : &mContext.pluginMgr();
+  KLPluginMgr* manager = mPluginMgr != nullptr ? mPluginMgr : &mServices.pluginMgr();
   manager->editSmartItem(index.parent().row(), index.row());
 }
 

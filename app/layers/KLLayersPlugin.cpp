@@ -111,13 +111,13 @@ int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) {
   // The digit shortcuts map to percentages: layer opacity, and with Alt the masking brush's.
   delete mLayerOpacityMapper.data();
   mLayerOpacityMapper = new QSignalMapper(window);
-  connect(mLayerOpacityMapper.data(), &QSignalMapper::mappedInt, KLEmitter::getSharedInstance(),
+  connect(mLayerOpacityMapper.data(), &QSignalMapper::mappedInt, &mContext.emitter(),
           &KLEmitter::emitLayerOpacityChanged);
   delete mBrushOpacityMapper.data();
   mBrushOpacityMapper = new QSignalMapper(window);
   connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, &mContext.layersCtrlr(),
           &KLLayersController::updateMaskingBrushOpacity);
-  if (mMetadataDelegate == nullptr) mMetadataDelegate = new KLBrowseMetadataDelegate();
+  if (mMetadataDelegate == nullptr) mMetadataDelegate = new KLBrowseMetadataDelegate(KLServiceAsk{mContext, &KLAppContext::explore});
   // Started again for another main window, the module meets the catalogue and preview
   // services that window started: the mini browser built on the earlier window's services
   // (shut down with it) would list no folder, so it is built anew on the running ones.
@@ -136,8 +136,8 @@ QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mP
 
 int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   HBXPluginBase::activate(run);
-  if (mPane == nullptr) mPane = new KLLayersPane(mContext, host(), this);
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  if (mPane == nullptr) mPane = new KLLayersPane(KLLayersServices{mContext}, host(), this);
+  KLEmitter* hub = &mContext.emitter();
   KLLayersEmitter* layers = &mContext.layersEmitter();
   mConnections << connect(hub, &KLEmitter::targetDocumentChanged, this,
                           [this](void* doc) { onTargetDocChanged(static_cast<KLDoc*>(doc)); })
@@ -305,7 +305,7 @@ void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
 // ---- Apply and Cancel of the geometry tools ----------------------------------------------------------
 
 void KLLayersPlugin::onCropSceneUpdated(ZRPreviewScene scene) {
-  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLEmitter* hub = &mContext.emitter();
   if (scene.rect.width > 0 && scene.rect.height > 0) hub->emitShowToolbarCommitWidget();
   else hub->emitHideToolbarCommitWidget();
 }
@@ -360,7 +360,7 @@ void KLLayersPlugin::onToolbarWidgetCanceled() {
         widget->refreshAndNotifyImagingSceneChanged();
     }
   }
-  KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();
+  mContext.emitter().emitHideToolbarCommitWidget();
 }
 
 void KLLayersPlugin::zoomDoubleClicked() {

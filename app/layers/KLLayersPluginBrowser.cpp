@@ -294,7 +294,7 @@ void KLLayersPlugin::disconnectMainBrowser(MavrelLayersBrowser* browser) {
   mBrowserConnections.clear();
   if (mFileOpDelegate != nullptr) mFileOpDelegate->deactivate();
   if (mMetadataDelegate != nullptr && mCatalogueListening) {
-    if (ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef()) {
+    if (ZRExploreService* catalogue = mContext.exploreAddRef()) {
       catalogue->removeListener(mMetadataDelegate);
       catalogue->Release();
     }
@@ -302,7 +302,7 @@ void KLLayersPlugin::disconnectMainBrowser(MavrelLayersBrowser* browser) {
   }
   // The service waits for a delivery in progress: none reaches the listener afterwards.
   if (mPreviewListener != nullptr) {
-    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef()) {
+    if (ZRPreviewSvc* previews = mContext.previewsAddRef()) {
       previews->removeListener(mPreviewListener);
       previews->Release();
     }

@@ -256,7 +256,7 @@ void KLLayersPlugin::reportLayerChanged(const QUndoCommand* command) {
   if (doc == nullptr || !HBXUndoStack::isHBXUndoCommand(command)) return;
   const int32_t id = HBXUndoStack::layerID(command);
   const int32_t row = id >= 0 ? doc->indexOfLayerWithID(id) : -1;
-  if (row >= 0) KLEmitter::getSharedInstance()->emitLayersChanged({row}, false);
+  if (row >= 0) mContext.emitter().emitLayersChanged({row}, false);
 }
 
 void KLLayersPlugin::OnUndoMenuSlot() {
@@ -279,7 +279,7 @@ void KLLayersPlugin::OnUndoMenuSlot() {
   stack->undo();
   if (framework && id >= 0) {
     const int32_t row = doc->indexOfLayerWithID(id);
-    if (row >= 0) KLEmitter::getSharedInstance()->emitLayersChanged({row}, false);
+    if (row >= 0) mContext.emitter().emitLayersChanged({row}, false);
   }
   validateEditMenu();
 }

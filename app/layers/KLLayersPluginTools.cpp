@@ -423,7 +423,7 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
     } else if (h != nullptr) {
       h->setNavigatorZoomButtonsEnabled(true);
     }
-    KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();
+    mContext.emitter().emitHideToolbarCommitWidget();
   }
   if (doc != nullptr) {
     mContext.layersCtrlr().setCurrentTool(tool);

@@ -49,10 +49,10 @@ class DrawingHeld {
 
 }  // namespace
 
-KLNewFillLayerDialog::KLNewFillLayerDialog(const KLAppContext& context, KLDoc* doc, int layerIndex, ZRBlendMode mode,
+KLNewFillLayerDialog::KLNewFillLayerDialog(const KLLayersServices& services, KLDoc* doc, int layerIndex, ZRBlendMode mode,
                                            int opacity, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mContext(context),
+      mServices(services),
       mDoc(doc),
       mLayerIndex(layerIndex),
       mBlendMode(mode),
@@ -111,7 +111,7 @@ KLNewFillLayerDialog::KLNewFillLayerDialog(const KLAppContext& context, KLDoc* d
     connect(mOpacityWidget, &MavrelHSliderEditWidgetBase::valueChanged, this, &KLNewFillLayerDialog::onOpacityChanged);
     mBlendCombo->setBlendModeAndBlockSignals(mode);
     mOpacityWidget->setValueAndBlockSignals(opacity);
-    mColor = mContext.settings().fillLayerColor();
+    mColor = mServices.settings().fillLayerColor();
     mColorButton->setColor(mColor);
     // The controls show their values without reporting them: the layer is given the same
     // values here, so it is what the dialog shows (and what OK keeps) before anything is
@@ -129,7 +129,7 @@ QComboBox* KLNewFillLayerDialog::presetComboBox() const { return mPresetCombo; }
 void KLNewFillLayerDialog::loadPresets() {
   deletePresets();
   const QString folder =
-      ZRQtPathUtils::getSystemDataPathForProduct(mContext.hostConfig().productKey()).platformSpecificPath();
+      ZRQtPathUtils::getSystemDataPathForProduct(mServices.hostConfig().productKey()).platformSpecificPath();
   if (folder.isEmpty()) return;
   auto* manager = new ZRPresetManager(ZRQtStringUtils::createZRStringFromQString(folder), ZRString(kPresetCategory),
                                       ZRString(kZRPresetExtColorFillLayer));
@@ -202,7 +202,7 @@ void KLNewFillLayerDialog::onValueChanging(int entry) {
 void KLNewFillLayerDialog::onPresetChanging() { onPresetChanged(mHighlighted); }
 
 void KLNewFillLayerDialog::onAccepted() {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   settings->setFillLayerBlendMode(mBlendMode);
   settings->setFillLayerOpacity(mOpacity);
   settings->setFillLayerColor(mColor);

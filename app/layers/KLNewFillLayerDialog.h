@@ -7,7 +7,7 @@
 // Main thread only (a dialog over the document's preview).
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLLayersServices.h"
 
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRDocument/ZRDocTypes.h>
@@ -34,8 +34,8 @@ class KLNewFillLayerDialog : public QDialog {
   static constexpr int kPresetPreviewDelayMs = 333;
 
   // The values kept for the next dialog and the factory presets are those of the settings and
-  // the product of `context` (copied).
-  KLNewFillLayerDialog(const KLAppContext& context, KLDoc* doc, int layerIndex, ZRBlendMode mode, int opacity,
+  // the product `services` answer (copied).
+  KLNewFillLayerDialog(const KLLayersServices& services, KLDoc* doc, int layerIndex, ZRBlendMode mode, int opacity,
                        QWidget* parent = nullptr);
   ~KLNewFillLayerDialog() override;
 
@@ -66,7 +66,7 @@ class KLNewFillLayerDialog : public QDialog {
   void setOpacityValue(int opacity);
   void deletePresets();
 
-  const KLAppContext mContext;
+  const KLLayersServices mServices;
   KLDoc* mDoc;  // borrowed; outlives the dialog
   int mLayerIndex;
   QColor mColor;

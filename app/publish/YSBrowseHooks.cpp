@@ -28,7 +28,7 @@ void YSBrowseHooks::install(const KLAppContext& context) {
     ZRExploreKey key;
     int32_t result = service->keyForGuid(guid, key);
     if (result != 0) return result;
-    YSExploreItem item(context);
+    YSExploreItem item(KLServiceAsk{context, &KLAppContext::explore});
     // An unknown guid leaves the key empty, which binds nothing (-1).
     result = item.initialize(key.show(), kYSPublishedItemTypeFolder);
     if (result != 0) return result;
@@ -51,13 +51,13 @@ void YSBrowseHooks::install(const KLAppContext& context) {
     context.publisher().warnOperationCanNotBeDoneNotReachableWillCompleteLater();
   };
   albums.readPublishState = [context](const QString& exploreId, int32_t type, bool& published) -> int32_t {
-    YSExploreItem item(context);
+    YSExploreItem item(KLServiceAsk{context, &KLAppContext::explore});
     const int32_t result = item.initialize(exploreId, type);
     if (result == 0) published = item.publish();
     return result;
   };
   albums.updatePublishState = [context](const QString& exploreId, int32_t type, bool publish) -> int32_t {
-    YSExploreItem item(context);
+    YSExploreItem item(KLServiceAsk{context, &KLAppContext::explore});
     const int32_t result = item.initialize(exploreId, type);
     return result != 0 ? result : item.updatePublishState(publish);
   };
@@ -92,7 +92,7 @@ void YSBrowseHooks::install(const KLAppContext& context) {
     return items;
   };
   menu.locate = [context](const QString& exploreId, int32_t type, ZRExploreKey& key, ZRQtPath& path) -> int32_t {
-    YSExploreItem item(context);
+    YSExploreItem item(KLServiceAsk{context, &KLAppContext::explore});
     const int32_t result = item.initialize(exploreId, type);
     if (result != 0) return result;
     key = item.exploreKey();

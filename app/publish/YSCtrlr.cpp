@@ -50,7 +50,7 @@ void YSCtrlr::setSharedInstance(YSCtrlr* controller) { gOverride.store(controlle
 
 YSCtrlr* YSCtrlr::inPlace() { return gOverride.load(); }
 
-YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(context) {
+YSCtrlr::YSCtrlr(const YSServices& services) : QObject(nullptr), mServices(services) {
   mMutex = new CBaseMutex();
   mPublishedItems = new YSPublishedItems();
   qRegisterMetaType<YSPublishMsg>("YSPublishMsg");
@@ -59,7 +59,7 @@ YSCtrlr::YSCtrlr(const KLAppContext& context) : QObject(nullptr), mContext(conte
   mSyncRetryTimer.setSingleShot(true);
   mSyncRetryTimer.setInterval(kSyncRetryMs);
   connect(&mSyncRetryTimer, &QTimer::timeout, this, &YSCtrlr::syncNow);
-  connect(&mContext.network(), &YSNetwork::reachabilityChanged, this, &YSCtrlr::onReachabilityChanged);
+  connect(&mServices.network(), &YSNetwork::reachabilityChanged, this, &YSCtrlr::onReachabilityChanged);
   YSDefs::sLogParams().level = 1;
 }
 
@@ -77,9 +77,9 @@ YSCtrlr::~YSCtrlr() {
 }
 
 int32_t YSCtrlr::initialize(QWidget* mainWindow) {
-  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(mContext.hostConfig().productKey()).text();
-  const YSPublishSettings settings = YSPublishSettings::fromSettings(mContext.settings());
-  settings.applyToRemoteServices(mContext.remoteServices());
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(mServices.hostConfig().productKey()).text();
+  const YSPublishSettings settings = YSPublishSettings::fromSettings(mServices.settings());
+  settings.applyToRemoteServices(mServices.remoteServices());
   return initializeInFolder(mainWindow, folder, settings.serverAddress, settings.clientKey);
 }
 
@@ -95,7 +95,7 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
     return 1007;
   };
   const QString path = folder + QStringLiteral("/Fotrel.db");
-  ZRExploreService* explore = mContext.explore();
+  ZRExploreService* explore = mServices.explore();
   const QString guid = explore ? explore->getDatabaseGuid() : QString();
   auto* store = new YSDatabase();
   store->setPath(path);
@@ -136,9 +136,9 @@ int32_t YSCtrlr::initializeInFolder(QWidget* mainWindow, const QString& folder, 
   // A stored pause holds the remote deletes too: the manager is suspended before it
   // queues the deletes it finds stored.
   if (suspendCount() > 0) holdDeletes(true);
-  int32_t deletes = mContext.publishDeletes().initialize(mStore);
+  int32_t deletes = mServices.publishDeletes().initialize(mStore);
   if (deletes != 0) result = failed(deletes, __LINE__);
-  mContext.network().startListening();
+  mServices.network().startListening();
   return result;
 }
 
@@ -148,7 +148,7 @@ int32_t YSCtrlr::shutdown() {
   // removal waits for that delivery to end.
   suspendExploreServiceListener();
   if (mTaskQueue) mTaskQueue->Stop();
-  mContext.publishDeletes().shutdown();
+  mServices.publishDeletes().shutdown();
   // The manager outlives this controller: its hold is given back (nothing is queued
   // after the shut-down).
   holdDeletes(false);
@@ -161,7 +161,7 @@ int32_t YSCtrlr::shutdown() {
   return 0;
 }
 
-void YSCtrlr::shutdownMainThread() { mContext.network().stopListening(); }
+void YSCtrlr::shutdownMainThread() { mServices.network().stopListening(); }
 
 int32_t YSCtrlr::suspendCount() const { return mSuspendCount.load(); }
 
@@ -188,9 +188,9 @@ void YSCtrlr::resume() {
 void YSCtrlr::holdDeletes(bool hold) {
   if (mDeletesHeld.exchange(hold) == hold) return;
   if (hold)
-    mContext.publishDeletes().suspend();
+    mServices.publishDeletes().suspend();
   else
-    mContext.publishDeletes().resume();
+    mServices.publishDeletes().resume();
 }
 
 void YSCtrlr::setPause(bool pause) {
@@ -272,13 +272,13 @@ void YSCtrlr::syncNowLocked() {
   if (!toRemove.isEmpty() || catalogueRemoval) {
     // With nothing left to unpublish, a pending switch still needs the old catalogue
     // removed: an unpublish job without photos does only that.
-    auto* unpublish = new YSPublishJobUnpublish(mContext);
+    auto* unpublish = new YSPublishJobUnpublish(mServices);
     unpublish->setIds(toRemove);
     unpublish->setServiceSwitchAuth(switchAuth);
     job = unpublish;
     announce = !toRemove.isEmpty();
   } else {
-    auto* publish = new YSPublishJobPublish(mContext);
+    auto* publish = new YSPublishJobPublish(mServices);
     if (toPublish.isEmpty()) {
       if (!mPruneRequested) {
         publish->setPruneRequested(true);
@@ -324,7 +324,7 @@ void YSCtrlr::complete(YSPublishJob* job) {
     mRunningJobType = 0;
   } else if (type == kYSPublishJobTypeSwitchService || type == kYSPublishJobTypeReset) {
     mWaitedJobDone.store(true);
-    if (mModalProgress) mContext.progress().endProgress();
+    if (mModalProgress) mServices.progress().endProgress();
   }
   if (job->cloud() && job->cloud()->isResetDetected()) sendMsg(kYSPublishMsgServerReset);
   ++mJobsFinished;
@@ -375,7 +375,7 @@ int32_t YSCtrlr::publishNeededItems(bool publish) {
   StMutexLocker lock(mMutex);
   for (int i = 0; i < mPublishedItems->count(); ++i) {
     YSPublishedItem* item = mPublishedItems->itemAtIndex(i);
-    YSExploreItem exploreItem(mContext);
+    YSExploreItem exploreItem(mServices.explore);
     int32_t result = exploreItem.initialize(item->exploreId(), item->type());
     if (result != 0) return result;
     QStringList children;
@@ -466,7 +466,7 @@ void YSCtrlr::runJobAndWait(QWidget* parent, YSPublishJob* job) {
   mWaitedJobDone.store(false);
   const bool gui = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
                    QThread::currentThread() == QCoreApplication::instance()->thread();
-  MavrelProgressMgr* progress = gui ? &mContext.progress() : nullptr;
+  MavrelProgressMgr* progress = gui ? &mServices.progress() : nullptr;
   if (progress && progress->beginProgress(parent) == 0) {
     progress->setCancelEnabled(false);
     job->setProgress(progress->progress());

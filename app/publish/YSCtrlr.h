@@ -19,7 +19,7 @@
 // handled once however often the listener was suspended.
 #pragma once
 
-#include "KLAppContext.h"
+#include "YSServices.h"
 #include "YSDefs.h"
 #include "YSPublishedItem.h"
 #include "YSSmallRecords.h"
@@ -103,8 +103,8 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // The controller put in place, or null.
   static YSCtrlr* inPlace();
 
-  // The controller asks the services of `context` (copied).
-  explicit YSCtrlr(const KLAppContext& context);
+  // The controller asks `services` (copied) at each use.
+  explicit YSCtrlr(const YSServices& services);
   ~YSCtrlr() override;
 
   // ---- Life cycle ---------------------------------------------------------------------------
@@ -264,7 +264,7 @@ class YSCtrlr : public QObject, public YSExploreChangeListener, public YSSetting
   // The body of syncNow, under the controller's mutex.
   void syncNowLocked();
 
-  const KLAppContext mContext;
+  const YSServices mServices;
   YSDatabase* mStore = nullptr;  // set and dropped under mMutex and mStoreLock
   mutable std::mutex mStoreLock;
   QString mLastPublishFailure;  // under mMutex, as complete() runs

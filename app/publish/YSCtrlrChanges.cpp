@@ -43,9 +43,9 @@ void YSCtrlr::resumeExploreServiceListener() {
   std::lock_guard<std::mutex> guard(mListenerLock);
   if (mListening) return;
   mListening = true;
-  if (ZRExploreService* explore = mContext.explore())
+  if (ZRExploreService* explore = mServices.explore())
     explore->addListener(static_cast<YSExploreChangeListener*>(this), 1000);
-  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
+  if (ZRNDService* settings = mServices.photoSettingsAddRef()) {
     settings->addListener(static_cast<YSSettingsMsgListener*>(this));
     settings->Release();
   }
@@ -55,9 +55,9 @@ void YSCtrlr::suspendExploreServiceListener() {
   std::lock_guard<std::mutex> guard(mListenerLock);
   if (!mListening) return;
   mListening = false;
-  if (ZRExploreService* explore = mContext.explore())
+  if (ZRExploreService* explore = mServices.explore())
     explore->removeListener(static_cast<YSExploreChangeListener*>(this));
-  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
+  if (ZRNDService* settings = mServices.photoSettingsAddRef()) {
     settings->removeListener(static_cast<YSSettingsMsgListener*>(this));
     settings->Release();
   }
@@ -74,7 +74,7 @@ QList<ZRExploreServiceChange> YSCtrlr::membershipAsPhotoChanges(const ZRExploreS
   QStringList guids;
   if (change.itemType() == kExploreItemTypeSmartAlbum && keys.size() == 1 && !change.hintGuid().isEmpty()) {
     guids.append(change.hintGuid());
-  } else if (ZRExploreService* explore = mContext.explore()) {
+  } else if (ZRExploreService* explore = mServices.explore()) {
     if (explore->guidsForKeys(keys, guids) != 0) return out;
   }
   for (int i = 0; i < guids.size() && i < keys.size(); ++i) {
@@ -168,7 +168,7 @@ void YSCtrlr::clearPauseAndResume() {
 void YSCtrlr::processItemChangeAdd(const ZRExploreServiceChange& change) {
   const QString id = itemCatalogueId(change);
   YSPublishedItem* item = mPublishedItems->itemWithExploreID(id);
-  YSExploreItem exploreItem(mContext);
+  YSExploreItem exploreItem(mServices.explore);
   if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType())) != 0) return;
   if (exploreItem.publish()) {
     if (item == nullptr || item->isActive() != exploreItem.publish()) logFailure(updatePublishedState(exploreItem), __LINE__);
@@ -188,7 +188,7 @@ void YSCtrlr::processItemChangeUpdate(const ZRExploreServiceChange& change) {
   // publishing changes, there is nothing to do, and nothing is read.
   if (item == nullptr && !publishChange) return;
   // Only publishing it needs what the item holds; a rename needs its own fields alone.
-  YSExploreItem exploreItem(mContext);
+  YSExploreItem exploreItem(mServices.explore);
   if (exploreItem.initialize(id, exploreTypeToPublishType(change.itemType()),
                              publishChange ? YSExploreItem::kWithContents : YSExploreItem::kOwnFieldsOnly) != 0)
     return;
@@ -297,7 +297,7 @@ void YSCtrlr::processPhotoChange(const ZRExploreServiceChange& change) {
         logAt(3, QStringLiteral("kExploreHintAddToAlbum - Marking photo to be published %1 for album %2")
                      .arg(change.hintKey().show(), item->displayName()));
     } else if (YSDefs::sLogParams().level >= 3) {
-      YSExploreItem album(mContext);
+      YSExploreItem album(mServices.explore);
       const QString name = album.initialize(change.hintKey().show(), kYSPublishedItemTypeAlbum) == 0 ? album.name() : QString();
       logAt(3, QStringLiteral("kExploreHintAddToAlbum - Not Marking photo to be published %1 for album %2")
                    .arg(change.hintKey().show(), name));
@@ -324,7 +324,7 @@ int32_t YSCtrlr::processPhotoChangeAddFolder(const ZRExploreServiceChange& chang
 }
 
 int32_t YSCtrlr::favoriteFolders(const ZRExploreKey& folderKey, QStringList& owners) {
-  ZRExploreService* explore = mContext.explore();
+  ZRExploreService* explore = mServices.explore();
   // Every photo the cataloguer adds asks this: without a published folder there is no owner
   // to find, and the catalogue is not read at all.
   if (explore == nullptr || !hasActivePublishedFolder()) return 0;
@@ -399,7 +399,7 @@ int32_t YSCtrlr::markPhotoNeedPublishing(const QString& photoId, bool create, YS
   const QDateTime applyTime = photo->mApplyTime;
   bool needs = true;
   if (adjust == kYSOwnerAdjustNone && applyTime.isValid() && applyTime.toSecsSinceEpoch() != 0) {
-    ZRExploreService* explore = mContext.explore();
+    ZRExploreService* explore = mServices.explore();
     ZRExplorePhoto* catalogued = nullptr;
     if (explore && explore->readPhotoCopy(photoId, catalogued) == 0 && catalogued != nullptr) {
       ZRExploreMetadataProperties* properties = catalogued->getMetadataProperties();

@@ -40,7 +40,7 @@ const QString kRootPath = QStringLiteral("root");
 }  // namespace
 
 ZRAuthorize* YSCtrlr::createNewAuthorizationForService(ZRRemoteServiceType type) {
-  ZRRemoteServiceMgr* manager = &mContext.remoteServices();
+  ZRRemoteServiceMgr* manager = &mServices.remoteServices();
   const ZRRemoteService* service = manager->remoteServiceWithType(type);
   if (service == nullptr) return nullptr;
   ZRAuthorize* record = service->createAuthorization();
@@ -81,7 +81,7 @@ ZRAuthorize* YSCtrlr::authorizationCopy(const QString& key) {
 
 bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType type) {
   if (type != kZRRemoteServiceLocalFolder) return true;
-  ZRRemoteServiceMgr* manager = &mContext.remoteServices();
+  ZRRemoteServiceMgr* manager = &mServices.remoteServices();
   ZRRemoteSettings remote = manager->settings();
   if (!remote.localDriveRoot.isEmpty() && QFileInfo(remote.localDriveRoot).isDir()) return true;
   const QString chosen = BRFolderChooser::chooseFolder(
@@ -90,7 +90,7 @@ bool YSCtrlr::chooseLocalDriveRootIfNeeded(QWidget* parent, ZRRemoteServiceType 
   // The drive refuses a root that is a link: the folder the link leads to is kept.
   remote.localDriveRoot = QFileInfo(chosen).canonicalFilePath();
   if (remote.localDriveRoot.isEmpty()) return false;
-  mContext.settings().setPublishLocalDriveRoot(remote.localDriveRoot);
+  mServices.settings().setPublishLocalDriveRoot(remote.localDriveRoot);
   manager->setSettings(remote);
   return true;
 }
@@ -105,7 +105,7 @@ bool YSCtrlr::acquireUserAuthorization(QWidget* parent, ZRRemoteServiceType type
   if (record == nullptr) return false;
   // The services offered here sign in without a dialog of their own (a local folder).
   if (!record->authorize()) {
-    const ZRRemoteService* service = mContext.remoteServices().remoteServiceWithType(type);
+    const ZRRemoteService* service = mServices.remoteServices().remoteServiceWithType(type);
     if (service != nullptr && !service->isAvailable())
       warn(tr("%1 cannot be signed in to").arg(service->name()),
            tr("This build publishes only to a local folder. Choose Local Folder to sign in."), false);
@@ -137,7 +137,7 @@ ZRRemoteServiceType YSCtrlr::switchService(QWidget* parent) {
     ZRLogEvent(-1, __FILE__, __LINE__);
     return 0;
   }
-  YSSwitchServiceDlg dialog(mContext.remoteServices(), parent);
+  YSSwitchServiceDlg dialog(mServices.remoteServices(), parent);
   const ZRRemoteServiceType chosen = dialog.run(current->serviceType());
   ZRRemoteServiceType switched = 0;
   if (chosen != 0 && chooseLocalDriveRootIfNeeded(parent, chosen)) {
@@ -162,7 +162,7 @@ ZRRemoteServiceType YSCtrlr::beginServiceSwitch(QWidget* parent, ZRAuthorize* cu
     logFailure(result, __LINE__);
     return 0;
   }
-  auto* job = new YSPublishJobSwitchService(mContext);
+  auto* job = new YSPublishJobSwitchService(mServices);
   result = job->initialize(mStore, mConfig, current);
   job->setServiceSwitchAuth(next);
   if (result == 0) runJobAndWait(parent, job);
@@ -199,7 +199,7 @@ ZRRemoteServiceType YSCtrlr::getCurrentlyAuthorizedService() {
 }
 
 void YSCtrlr::loadServiceCombo(QComboBox* box) {
-  const QList<ZRRemoteService*> services = mContext.remoteServices().remoteDriveServices();
+  const QList<ZRRemoteService*> services = mServices.remoteServices().remoteDriveServices();
   const ZRRemoteServiceType current = getCurrentlyAuthorizedService();
   // Signed out, the first service that can be signed in to is offered, not one that never
   // authorises.
@@ -219,7 +219,7 @@ QString YSCtrlr::signedInMessage() {
   // A local folder has no account: the folder it publishes to names the sign-in instead.
   QString account = record->accountName();
   if (account.isEmpty() && record->serviceType() == kZRRemoteServiceLocalFolder)
-    account = QDir::toNativeSeparators(mContext.remoteServices().settings().localDriveRoot);
+    account = QDir::toNativeSeparators(mServices.remoteServices().settings().localDriveRoot);
   QString text = account.isEmpty() ? tr("Signed in to %1").arg(record->serviceName())
                  : record->serviceType() == kZRRemoteServiceLocalFolder
                      ? tr("Signed in to %1 at %2").arg(record->serviceName(), account)
@@ -261,7 +261,7 @@ bool YSCtrlr::resetService(QWidget* parent, bool ask) {
 bool YSCtrlr::runReset(QWidget* parent, bool removeRemoteData, bool leaveAuthorization, bool leavePublishedItems,
                        YSPUblishJobResetError* outcome) {
   if (mStore == nullptr || mTaskQueue == nullptr) return false;
-  auto* job = new YSPublishJobReset(mContext);
+  auto* job = new YSPublishJobReset(mServices);
   job->mRemoveRemoteData = removeRemoteData;
   job->mKeepAuthorization = leaveAuthorization;
   job->mKeepPublishedItems = leavePublishedItems;
@@ -297,7 +297,7 @@ int32_t YSCtrlr::reset(bool leaveAuthorization, bool leavePublishedItems) {
     for (int i = 0; i < count && mPublishedItems->count() > 0; ++i) {
       YSPublishedItem* item = mPublishedItems->itemAtIndex(0);
       item->AddRef();
-      YSExploreItem exploreItem(mContext);
+      YSExploreItem exploreItem(mServices.explore);
       if (exploreItem.initialize(item->exploreId(), item->type()) == 0) result = exploreItem.updatePublishState(false);
       item->setActive(false);
       {

@@ -45,7 +45,7 @@ void YSCtrlr::warn(const QString& text, const QString& info, bool withCancel) {
     sWarningHook(text, info);
     return;
   }
-  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(), text,
+  MavrelMessageBox box(QMessageBox::Warning, mServices.hostConfig().productName(), text,
                        withCancel ? QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
                        mMainWindow);
   box.setInformativeText(info);
@@ -102,7 +102,7 @@ bool YSCtrlr::configureIfNotAuthorized() {
     sWarningHook(text, info);
     return false;
   }
-  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(), text,
+  MavrelMessageBox box(QMessageBox::Warning, mServices.hostConfig().productName(), text,
                        QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel), mMainWindow);
   box.setInformativeText(info);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(tr("Configure..."));

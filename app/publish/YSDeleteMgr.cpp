@@ -18,7 +18,8 @@
 
 YSDeleteMgr* YSDeleteMgr::sharedInstance() { return &KLAppServiceProvider::process("publish deletes").publishDeletes(); }
 
-YSDeleteMgr::YSDeleteMgr() = default;
+YSDeleteMgr::YSDeleteMgr(KLServiceAsk<ZRRemoteServiceMgr&> remoteServices)
+    : mRemoteServices(std::move(remoteServices)) {}
 
 YSDeleteMgr::~YSDeleteMgr() { shutdown(); }
 
@@ -139,7 +140,7 @@ int32_t YSDeleteMgr::authorizedServiceWithID(const QString& authorizationId, ZRR
   ZRAuthorize* authorization = store->authorizationCopy(authorizationId);
   store->Release();
   if (authorization == nullptr) return -1;
-  const ZRRemoteService* service = ZRRemoteServiceMgr::sharedInstance()->remoteServiceWithType(authorization->serviceType());
+  const ZRRemoteService* service = mRemoteServices().remoteServiceWithType(authorization->serviceType());
   if (service == nullptr || !authorization->authorize()) {
     authorization->Release();
     return -1;

@@ -9,6 +9,8 @@
 // no file id is queued twice.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +22,15 @@ class CBaseTaskQueue;
 class YSDatabase;
 class YSDeleteJob;
 class ZRRemoteDrive;
+class ZRRemoteServiceMgr;
 
 class YSDeleteMgr {
  public:
   // The process's, owned by the application's services (KLAppServices), made on first use.
   static YSDeleteMgr* sharedInstance();
 
-  YSDeleteMgr();
+  // The drives of the deletes are made by the remote services `remoteServices` answers.
+  explicit YSDeleteMgr(KLServiceAsk<ZRRemoteServiceMgr&> remoteServices);
   YSDeleteMgr(const YSDeleteMgr&) = delete;
   YSDeleteMgr& operator=(const YSDeleteMgr&) = delete;
   virtual ~YSDeleteMgr();
@@ -60,6 +64,7 @@ class YSDeleteMgr {
   void addJobsLocked(const std::vector<YSDeleteJob*>& jobs);
   void pushLocked(const std::vector<YSDeleteJob*>& jobs);
 
+  const KLServiceAsk<ZRRemoteServiceMgr&> mRemoteServices;
   mutable std::mutex mMutex;  // guards every member below
   YSDatabase* mStore = nullptr;       // retained
   CBaseTaskQueue* mQueue = nullptr;   // retained

@@ -28,7 +28,7 @@ int32_t YSExploreItem::initialize(const QString& exploreId, YSPublishedItemType 
   mType = type;
   mReading = reading;
   const bool ownFields = reading == kOwnFieldsOnly;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   int32_t result = 0;
   if (service != nullptr && !exploreId.isEmpty()) {
     switch (type) {
@@ -75,7 +75,7 @@ bool YSExploreItem::publish() const {
 }
 
 int32_t YSExploreItem::updatePublishState(bool published) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) return 0;
   if (mReading == kOwnFieldsOnly && (mAlbum || mFolder)) return -1;
   QString errorText;
@@ -104,7 +104,7 @@ int32_t YSExploreItem::children(QStringList& list) const {
       ZRExploreItemLocker lock(mAlbum);
       mAlbum->getChildren(keys);
     }
-    ZRExploreService* service = mContext.explore();
+    ZRExploreService* service = mCatalogue();
     if (service == nullptr || keys.isEmpty()) return 0;
     QStringList guids;
     const int32_t result = service->guidsForKeys(keys, guids);
@@ -120,7 +120,7 @@ int32_t YSExploreItem::children(QStringList& list) const {
 
 int32_t YSExploreItem::childrenFromFolder(ZRExploreFolder* folder, QStringList& list, int depth) const {
   if (depth > kMaxFolderDepth) return 0;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) return 0;
   QList<ZRExploreKey> keys;
   {
@@ -150,7 +150,7 @@ int32_t YSExploreItem::childrenFromFolder(ZRExploreFolder* folder, QStringList& 
 }
 
 int32_t YSExploreItem::childrenFromSmartAlbum(QStringList& list) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr || mSmartAlbum == nullptr) return 0;
   ZRExploreResultView* view = nullptr;
   int32_t result = service->searchSync(*mSmartAlbum, ZRExploreSortParams(), view);

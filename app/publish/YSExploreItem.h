@@ -5,7 +5,7 @@
 // Explore ids: an album's and a folder's catalogue key text, a smart album's guid.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "YSPublishedItem.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -17,11 +17,12 @@
 class ZRExploreAlbum;
 class ZRExploreFolder;
 class ZRExploreSearchParams;
+class ZRExploreService;
 
 class YSExploreItem {
  public:
-  // The context is its maker's; the item reads the catalogue it answers.
-  explicit YSExploreItem(const KLAppContext& context) : mContext(context) {}
+  // The item reads the catalogue `catalogue` answers (null while it is stopped).
+  explicit YSExploreItem(KLServiceAsk<ZRExploreService*> catalogue) : mCatalogue(std::move(catalogue)) {}
   ~YSExploreItem();
   YSExploreItem(const YSExploreItem&) = delete;
   YSExploreItem& operator=(const YSExploreItem&) = delete;
@@ -54,7 +55,7 @@ class YSExploreItem {
   static constexpr int kMaxFolderDepth = 256;
 
  private:
-  const KLAppContext mContext;
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
   QString mExploreId;
   YSPublishedItemType mType = 0;
   Reading mReading = kWithContents;

@@ -41,7 +41,7 @@ void replaceRef(T*& field, T* value) {
 
 // ---- YSPublishJob -------------------------------------------------------------------------
 
-YSPublishJob::YSPublishJob(const KLAppContext& context) : mContext(context) {}
+YSPublishJob::YSPublishJob(const YSServices& services) : mServices(services) {}
 
 YSPublishJob::~YSPublishJob() {
   setDatabase(nullptr);
@@ -76,7 +76,7 @@ int32_t YSPublishJob::initialize(YSDatabase* database, YSConfig* config, ZRAutho
     info->Release();
     return 0;
   }
-  const ZRRemoteService* service = mContext.remoteServices().remoteServiceWithType(authorization->serviceType());
+  const ZRRemoteService* service = mServices.remoteServices().remoteServiceWithType(authorization->serviceType());
   ZRRemoteDrive* drive = service ? service->createDrive() : nullptr;
   if (drive == nullptr) {
     info->Release();
@@ -84,7 +84,7 @@ int32_t YSPublishJob::initialize(YSDatabase* database, YSConfig* config, ZRAutho
   }
   drive->setAuth(authorization);
   drive->setLogParams(YSDefs::sLogParams());
-  ZRCloud* cloud = mContext.publisher().createCloudWithAuthorization(authorization);
+  ZRCloud* cloud = mServices.publisher().createCloudWithAuthorization(authorization);
   setCloud(cloud);
   setRemoteDrive(drive);
   setConfig(config);
@@ -138,7 +138,7 @@ bool YSPublishJob::canTalkToCloud() {
 
 // ---- YSPublishJobPublish ------------------------------------------------------------------
 
-YSPublishJobPublish::YSPublishJobPublish(const KLAppContext& context) : YSPublishJob(context) { mJobType = kYSPublishJobTypePublish; }
+YSPublishJobPublish::YSPublishJobPublish(const YSServices& services) : YSPublishJob(services) { mJobType = kYSPublishJobTypePublish; }
 
 YSPublishJobPublish::~YSPublishJobPublish() {
   setCurrent(nullptr);
@@ -155,12 +155,12 @@ int32_t YSPublishJobPublish::Run() {
     if (mPruneRequested) runPrune();
     applyToPhotos();
     if (!mIds.isEmpty()) {
-      mContext.publishDeletes().suspend();
+      mServices.publishDeletes().suspend();
       mRunResult.store(publish());
-      mContext.publishDeletes().resume();
+      mServices.publishDeletes().resume();
     }
     if (!GetStop()) {
-      mContext.publisher().updatePublishedItems(mCloud);
+      mServices.publisher().updatePublishedItems(mCloud);
       mRefreshed = true;
     }
   }
@@ -176,7 +176,7 @@ void YSPublishJobPublish::SetStop(bool stop) {
   if (mPruneJob) mPruneJob->SetStop(true);
 }
 
-void YSPublishJobPublish::TaskComplete() { mContext.publisher().complete(this); }
+void YSPublishJobPublish::TaskComplete() { mServices.publisher().complete(this); }
 
 int32_t YSPublishJobPublish::publish() {
   QString complete;
@@ -188,7 +188,7 @@ int32_t YSPublishJobPublish::publish() {
   int32_t result = 0;
   int32_t failed = 0;
   for (int32_t i = 0; i < count; ++i) {
-    mContext.publisher().setPublishRange(mJobType, i, count);
+    mServices.publisher().setPublishRange(mJobType, i, count);
     result = publishPhoto(mIds.at(i));
     if (result != 0) ++failed;
     if (failed != 0)
@@ -202,7 +202,7 @@ int32_t YSPublishJobPublish::publish() {
 }
 
 int32_t YSPublishJobPublish::publishPhoto(const QString& id) {
-  auto* worker = new YSPublishPhoto(mContext);
+  auto* worker = new YSPublishPhoto(mServices);
   worker->mPhotoId = id;
   worker->setCatalogInfo(mCatalogInfo);
   worker->setDatabase(mDatabase);
@@ -294,13 +294,13 @@ bool YSPublishJobPublish::applyDiff(int32_t count, const QJsonArray& changes) {
 }
 
 int32_t YSPublishJobPublish::applyToPhoto(const QString& globalId, const QJsonObject& change) {
-  YSCtrlr* controller = &mContext.publisher();
+  YSCtrlr* controller = &mServices.publisher();
   auto* photo = new YSPhoto();
   if (!mDatabase->photoWithID(globalId, *photo)) {
     photo->Release();
     return 0;
   }
-  ZRExploreService* explore = mContext.explore();
+  ZRExploreService* explore = mServices.explore();
   ZRExplorePhoto* catalogued = nullptr;
   int32_t result = explore ? explore->readPhotoCopy(photo->mExploreGlobalId, catalogued) : 0;
   if (result != 0 || catalogued == nullptr) {
@@ -381,7 +381,7 @@ int32_t YSPublishJobPublish::applyToPhoto(const QString& globalId, const QJsonOb
 
 void YSPublishJobPublish::runPrune() {
   QString folderId;
-  if (!mContext.publisher().getMavrelFolder(mDrive, false, folderId)) return;
+  if (!mServices.publisher().getMavrelFolder(mDrive, false, folderId)) return;
   auto* prune = new YSPruneJob(mDrive, folderId);
   {
     std::lock_guard<std::mutex> lock(mCurrentLock);

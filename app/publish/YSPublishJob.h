@@ -29,9 +29,9 @@ class ZRRemoteDrive;
 
 class YSPublishJob : public CBaseTask {
  public:
-  // The context is the one of the controller that makes the job; the job asks it for the
-  // controller and the catalogue.
-  explicit YSPublishJob(const KLAppContext& context);
+  // The services are those of the controller that makes the job; the job asks them for the
+  // controller and the catalogue as it runs.
+  explicit YSPublishJob(const YSServices& services);
   ~YSPublishJob() override;
 
   // -1 without catalogue information in the store; 0 otherwise (an unauthorised record
@@ -72,7 +72,7 @@ class YSPublishJob : public CBaseTask {
   QString mFailureText;
 
  protected:
-  const KLAppContext mContext;
+  const YSServices mServices;
   YSDatabase* mDatabase = nullptr;
   ZRRemoteDrive* mDrive = nullptr;
   ZRCloud* mCloud = nullptr;
@@ -88,7 +88,7 @@ class YSPublishJob : public CBaseTask {
 
 class YSPublishJobPublish : public YSPublishJob {
  public:
-  explicit YSPublishJobPublish(const KLAppContext& context);
+  explicit YSPublishJobPublish(const YSServices& services);
   ~YSPublishJobPublish() override;
 
   int32_t Run() override;

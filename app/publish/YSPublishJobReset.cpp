@@ -13,7 +13,7 @@ namespace {
 bool logAt(int32_t level, const QString& text) { return ZRQtLog::log(YSDefs::sLogParams(), level, text); }
 }  // namespace
 
-YSPublishJobReset::YSPublishJobReset(const KLAppContext& context) : YSPublishJob(context) { mJobType = kYSPublishJobTypeReset; }
+YSPublishJobReset::YSPublishJobReset(const YSServices& services) : YSPublishJob(services) { mJobType = kYSPublishJobTypeReset; }
 
 int32_t YSPublishJobReset::Run() {
   const int32_t result = reset();
@@ -21,11 +21,11 @@ int32_t YSPublishJobReset::Run() {
   return result;
 }
 
-void YSPublishJobReset::TaskComplete() { mContext.publisher().complete(this); }
+void YSPublishJobReset::TaskComplete() { mServices.publisher().complete(this); }
 
 int32_t YSPublishJobReset::reset() {
-  YSCtrlr* controller = &mContext.publisher();
-  MavrelProgressMgr* progress = &mContext.progress();
+  YSCtrlr* controller = &mServices.publisher();
+  MavrelProgressMgr* progress = &mServices.progress();
   controller->suspendExploreServiceListener();
   logAt(3, QStringLiteral("------ Begin Reset ------"));
   int32_t result = 0;
@@ -84,7 +84,7 @@ int32_t YSPublishJobReset::reset() {
   return result;
 }
 
-YSPublishJobSwitchService::YSPublishJobSwitchService(const KLAppContext& context) : YSPublishJob(context) { mJobType = kYSPublishJobTypeSwitchService; }
+YSPublishJobSwitchService::YSPublishJobSwitchService(const YSServices& services) : YSPublishJob(services) { mJobType = kYSPublishJobTypeSwitchService; }
 
 int32_t YSPublishJobSwitchService::Run() {
   if (!canTalkToCloud()) {
@@ -97,11 +97,11 @@ int32_t YSPublishJobSwitchService::Run() {
   return result;
 }
 
-void YSPublishJobSwitchService::TaskComplete() { mContext.publisher().complete(this); }
+void YSPublishJobSwitchService::TaskComplete() { mServices.publisher().complete(this); }
 
 int32_t YSPublishJobSwitchService::switchService() {
-  YSCtrlr* controller = &mContext.publisher();
-  MavrelProgressMgr* progress = &mContext.progress();
+  YSCtrlr* controller = &mServices.publisher();
+  MavrelProgressMgr* progress = &mServices.progress();
   const QDateTime now = QDateTime::currentDateTimeUtc();
   logAt(3, QStringLiteral("------ Begin Switch Service ------"));
   auto* record = new YSServiceSwitch();

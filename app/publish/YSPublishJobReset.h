@@ -9,7 +9,7 @@
 
 class YSPublishJobReset : public YSPublishJob {
  public:
-  explicit YSPublishJobReset(const KLAppContext& context);
+  explicit YSPublishJobReset(const YSServices& services);
 
   int32_t Run() override;
   void TaskComplete() override;
@@ -23,7 +23,7 @@ class YSPublishJobReset : public YSPublishJob {
 
 class YSPublishJobSwitchService : public YSPublishJob {
  public:
-  explicit YSPublishJobSwitchService(const KLAppContext& context);
+  explicit YSPublishJobSwitchService(const YSServices& services);
 
   int32_t Run() override;
   void TaskComplete() override;

@@ -54,7 +54,7 @@ void saveCache(QMap<QString, Record*>& cache, const QString& className, const QD
 
 }  // namespace
 
-YSPublishJobUnpublish::YSPublishJobUnpublish(const KLAppContext& context) : YSPublishJob(context) { mJobType = kYSPublishJobTypeUnpublish; }
+YSPublishJobUnpublish::YSPublishJobUnpublish(const YSServices& services) : YSPublishJob(services) { mJobType = kYSPublishJobTypeUnpublish; }
 
 YSPublishJobUnpublish::~YSPublishJobUnpublish() {
   for (YSVolume* r : mVolumes) r->Release();
@@ -70,7 +70,7 @@ int32_t YSPublishJobUnpublish::Run() {
   return result;
 }
 
-void YSPublishJobUnpublish::TaskComplete() { mContext.publisher().complete(this); }
+void YSPublishJobUnpublish::TaskComplete() { mServices.publisher().complete(this); }
 
 int32_t YSPublishJobUnpublish::unpublish() {
   logAt(3, QStringLiteral("****** Begin unpublish photos *******"));
@@ -80,7 +80,7 @@ int32_t YSPublishJobUnpublish::unpublish() {
   while (!mIds.isEmpty() && !GetStop()) {
     const QStringList ids = getPhotoIdsToUnpublish(kBatchSize);
     done += static_cast<int32_t>(ids.size());
-    mContext.publisher().setPublishRange(kYSPublishJobTypeUnpublish, done, total);
+    mServices.publisher().setPublishRange(kYSPublishJobTypeUnpublish, done, total);
     result = unpublishPhotos(ids);
     if (result != 0) break;
   }
@@ -141,7 +141,7 @@ int32_t YSPublishJobUnpublish::unpublishPhotos(const QStringList& ids) {
       if (!mDrive->deleteItems(remoteFileIds, result)) return finish(-1);
     } else {
       const int32_t result =
-          mContext.publishDeletes().addJobs(remoteFileIds, mDrive->auth() ? mDrive->auth()->id() : QString());
+          mServices.publishDeletes().addJobs(remoteFileIds, mDrive->auth() ? mDrive->auth()->id() : QString());
       if (result != 0) return finish(result);
     }
   }
@@ -254,7 +254,7 @@ int32_t YSPublishJobUnpublish::serviceSwitch() {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   auto* update = new ZRCloudUpdate();
   leveldb::WriteBatch batch;
-  int32_t result = mContext.publisher().unpublishAlbums(now, *update, batch);
+  int32_t result = mServices.publisher().unpublishAlbums(now, *update, batch);
   if (result != 0) {
     update->Release();
     return result;

@@ -26,7 +26,7 @@ class YSPublishJobUnpublish : public YSPublishJob {
  public:
   static constexpr int kBatchSize = 100;
 
-  explicit YSPublishJobUnpublish(const KLAppContext& context);
+  explicit YSPublishJobUnpublish(const YSServices& services);
   ~YSPublishJobUnpublish() override;
 
   int32_t Run() override;

@@ -49,7 +49,7 @@ const QString kNoEntry = QStringLiteral(
 
 }  // namespace
 
-YSPublishPhoto::YSPublishPhoto(const KLAppContext& context) : mContext(context), mLock(new CBaseMutex()), mWake(new CBaseCondition()) {}
+YSPublishPhoto::YSPublishPhoto(const YSServices& services) : mServices(services), mLock(new CBaseMutex()), mWake(new CBaseCondition()) {}
 
 YSPublishPhoto::~YSPublishPhoto() {
   if (mPhoto) mPhoto->Release();
@@ -123,11 +123,11 @@ void YSPublishPhoto::previewError(const ZRPreviewSvcInfo& info) {
 }
 
 int32_t YSPublishPhoto::load() {
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   mBatch = new ZRCloudUpdate();
   mPublishTime = QDateTime::currentDateTimeUtc();
   logAt(3, QStringLiteral("YSPublishPhoto::loading item %1").arg(mPhotoId));
-  YSCtrlr* controller = &mContext.publisher();
+  YSCtrlr* controller = &mServices.publisher();
   int32_t result = 0;
   mPhoto = new YSPhoto();
   [&]() {
@@ -143,7 +143,7 @@ int32_t YSPublishPhoto::load() {
       result = controller->settleOrphanTransaction(mPhotoId, mPhoto);
       return;
     }
-    ZRExploreService* explore = mContext.explore();
+    ZRExploreService* explore = mServices.explore();
     result = explore ? explore->readPhotoCopy(mPhoto->mExploreGlobalId, mExplorePhoto) : -1;
     if (result != 0) {
       logFailure(result, __LINE__);
@@ -270,7 +270,7 @@ int32_t YSPublishPhoto::loadFileInfo() {
   }
   const QString digest = createDigest();
   int32_t pending = 0;
-  ZRExploreService* explore = mContext.explore();
+  ZRExploreService* explore = mServices.explore();
   if (explore == nullptr || !explore->isVolumeOnline(path.fullVolume())) {
     pending = -1;
     logAt(3, QStringLiteral("Volume not available.  Can not publish %1 at this time.").arg(displayPath()));
@@ -288,7 +288,7 @@ int32_t YSPublishPhoto::loadFileInfo() {
   for (const QString& piece : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) mPathComponents.append(piece);
   mNextComponent = 0;
   mPathSoFar.clear();
-  YSCtrlr* controller = &mContext.publisher();
+  YSCtrlr* controller = &mServices.publisher();
   auto finish = [&](int32_t code) {
     volume->Release();
     return code;
@@ -364,13 +364,13 @@ QString YSPublishPhoto::createDigest() const {
 }
 
 int32_t YSPublishPhoto::albumPubCollections(QList<YSPubCollection*>& list) {
-  YSCtrlr* controller = &mContext.publisher();
+  YSCtrlr* controller = &mServices.publisher();
   int32_t first = 0;
   const QList<ZRExploreKey> albums = mExplorePhoto->albumMemberships();
   for (const ZRExploreKey& album : albums) {
     YSPublishedItem* item = controller->publishedItemWithExploreID(album.show());
     if (item == nullptr || !item->isActive()) continue;
-    YSExploreItem exploreItem(mContext);
+    YSExploreItem exploreItem(mServices.explore);
     int32_t result = exploreItem.initialize(album.show(), item->type());
     if (result != 0) {
       // An album that failed is reported even when a later one succeeds.
@@ -615,7 +615,7 @@ int32_t YSPublishPhoto::uploadImage(QString& fileId) {
   QString rootId;
   if (!authorize()) {
     stage = 1;
-  } else if (!mContext.publisher().getMavrelFolder(mDrive, true, rootId)) {
+  } else if (!mServices.publisher().getMavrelFolder(mDrive, true, rootId)) {
     stage = 2;
   } else {
     logAt(3, QStringLiteral("Creating Path"));
@@ -629,7 +629,7 @@ int32_t YSPublishPhoto::uploadImage(QString& fileId) {
 }
 
 bool YSPublishPhoto::createPathOnServer(const QString& parentId) {
-  YSCtrlr* controller = &mContext.publisher();
+  YSCtrlr* controller = &mServices.publisher();
   const QString driveKey = mDrive->auth()->id();
   QString parent = parentId;
   while (true) {
@@ -694,10 +694,10 @@ bool YSPublishPhoto::upload(QString& fileId) {
 }
 
 int32_t YSPublishPhoto::createJpgPreviewForPath(const ZRQtPath& path, QByteArray& data) {
-  ZRPreviewSvc* service = mContext.previewsAddRef();
+  ZRPreviewSvc* service = mServices.previewsAddRef();
   if (service == nullptr) return -1;
   logAt(3, QStringLiteral("Creating Preview %1").arg(path.text()));
-  const int32_t side = mContext.settings().fotrelImageSize() == QLatin1String("2X") ? 4096 : 2048;
+  const int32_t side = mServices.settings().fotrelImageSize() == QLatin1String("2X") ? 4096 : 2048;
   if (!path.exists()) {
     logAt(1, kNoEntry.arg(path.text()));
     service->Release();

@@ -13,7 +13,7 @@
 // C locale, so a change of time zone or language does not re-upload everything.
 #pragma once
 
-#include "KLAppContext.h"
+#include "YSServices.h"
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CBaseMutex.h>
@@ -48,9 +48,9 @@ class YSPublishPhoto : public CBaseCore, public IPreviewSvcListener {
  public:
   static constexpr int kPreviewWaitMs = 240000;
 
-  // The context is the publishing job's; the worker asks it for the controller, the
-  // catalogue and the settings.
-  explicit YSPublishPhoto(const KLAppContext& context);
+  // The services are the publishing job's; the worker asks them for the controller, the
+  // catalogue and the settings as it runs.
+  explicit YSPublishPhoto(const YSServices& services);
   ~YSPublishPhoto() override;
 
   bool run();
@@ -96,7 +96,7 @@ class YSPublishPhoto : public CBaseCore, public IPreviewSvcListener {
   QString mPhotoId;
 
  private:
-  const KLAppContext mContext;
+  const YSServices mServices;
 
   // A record the photo stops referring to loses the photo's count.
   template <typename Record>

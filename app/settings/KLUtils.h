@@ -108,7 +108,7 @@ class KLUtils {
   // user's profiles, adds it before the separator above the import entry (once) and selects
   // it; a cancel or a refused file selects `previous` again (a refusal says why). Other
   // choices stay. The box's signals are blocked while it changes. 0, 1007 for a cancel, or
-  // the failure.
+  // the failure. A refusal is told under `productName`.
   static int32_t checkForColorProfileImport(QWidget* parent, QComboBox* box, const QString& chosen,
-                                            const QString& previous);
+                                            const QString& previous, const QString& productName);
 };

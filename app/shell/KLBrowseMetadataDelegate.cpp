@@ -12,7 +12,8 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-KLBrowseMetadataDelegate::KLBrowseMetadataDelegate(Predicate hasSettings) : mHasSettings(std::move(hasSettings)) {
+KLBrowseMetadataDelegate::KLBrowseMetadataDelegate(KLServiceAsk<ZRExploreService*> catalogue, Predicate hasSettings)
+    : mCatalogue(std::move(catalogue)), mHasSettings(std::move(hasSettings)) {
   // Refreshes run in the main thread's event loop whatever thread made the delegate.
   if (QCoreApplication::instance() != nullptr) moveToThread(QCoreApplication::instance()->thread());
 }
@@ -24,7 +25,7 @@ int32_t KLBrowseMetadataDelegate::convertUserFlag(int32_t catalogueFlags) {
 }
 
 int32_t KLBrowseMetadataDelegate::get(const ZRExploreKey& key, BItemMetadataParams& params) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, 0, item);

@@ -4,6 +4,8 @@
 // thread; the browsers are widgets, so their refresh is queued to the main thread.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRQtExplore/ZRExploreServiceChange.h>
 #include <ZRQtBase/ZRMessageBus.h>
 #include <ZRWidgets/MavrelBrowserMetadataDelegate.h>
@@ -15,6 +17,8 @@
 
 #include <functional>
 
+class ZRExploreService;
+
 class KLBrowseMetadataDelegate : public QObject,
                                  public MavrelBrowserMetadataDelegate,
                                  public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener {
@@ -22,7 +26,8 @@ class KLBrowseMetadataDelegate : public QObject,
 
  public:
   typedef std::function<bool(const ZRExploreKey&)> Predicate;
-  explicit KLBrowseMetadataDelegate(Predicate hasSettings = Predicate());
+  // Reads the photos of the catalogue `catalogue` answers (null while it is stopped).
+  explicit KLBrowseMetadataDelegate(KLServiceAsk<ZRExploreService*> catalogue, Predicate hasSettings = Predicate());
 
   static constexpr int32_t kListenerPriority = 100;
 
@@ -40,6 +45,7 @@ class KLBrowseMetadataDelegate : public QObject,
  private:
   void refresh(const QList<ZRExploreKey>& keys);
 
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
   Predicate mHasSettings;
   QMutex mLock;  // guards the list: browsers register on the main thread, messages come from the catalogue's
   QList<QPointer<MavrelBrowserController>> mBrowsers;

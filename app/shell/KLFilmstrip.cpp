@@ -8,16 +8,17 @@
 #include <ZRQtNd/IZRNDProgressProvider.h>
 #include <ZRWidgets/MavrelBrowserController.h>
 
-KLFilmstrip::KLFilmstrip(const KLAppContext& context, QObject* parent) : QObject(parent), mContext(context) {}
+KLFilmstrip::KLFilmstrip(KLServiceAsk<KLSettings&> settings, QObject* parent)
+    : QObject(parent), mSettings(std::move(settings)) {}
 
 KLFilmstrip::~KLFilmstrip() {
   if (mProgress != nullptr) mProgress->Release();
 }
 
-bool KLFilmstrip::isExpanded() const { return mContext.settings().isFilmstripExpanded(); }
+bool KLFilmstrip::isExpanded() const { return mSettings().isFilmstripExpanded(); }
 
 void KLFilmstrip::setExpanded(bool expanded) {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mSettings();
   if (settings->isFilmstripExpanded() == expanded) return;
   settings->setFilmstripExpanded(expanded);
   emit expandedChanged(expanded);

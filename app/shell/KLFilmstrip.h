@@ -7,7 +7,7 @@
 // Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <HBX/HBXFilmstrip.h>
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -22,8 +22,8 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
   Q_OBJECT
 
  public:
-  // The expanded state is kept in the settings of `context` (copied).
-  explicit KLFilmstrip(const KLAppContext& context, QObject* parent = nullptr);
+  // The expanded state is kept in the settings `settings` answers at each use.
+  explicit KLFilmstrip(KLServiceAsk<KLSettings&> settings, QObject* parent = nullptr);
   ~KLFilmstrip() override;
 
   bool isExpanded() const override;
@@ -69,7 +69,7 @@ class KLFilmstrip : public QObject, public HBXFilmstrip {
  private:
   void connectView();
 
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
   QPointer<MavrelBrowserController> mLeader;
   QPointer<KLFilmstripView> mView;
   HBXPluginInterface* mModule = nullptr;     // lent

@@ -10,8 +10,8 @@
 
 #include <QVBoxLayout>
 
-KLNavigator::KLNavigator(const KLAppContext& context, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mContext(context), mStack(new MavrelStackedWidget(this)) {
+KLNavigator::KLNavigator(KLServiceAsk<KLSettings&> settings, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mSettings(std::move(settings)), mStack(new MavrelStackedWidget(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(mStack);
@@ -56,7 +56,7 @@ void KLNavigator::setCurrentDoc(KLDoc* doc) {
     control->setComingSoonEnabled(doc->previewType() == kHBXPreviewerCoreView);
     mStack->setCurrentIndex(i);
     mLastSaved = control;
-    const int mode = mContext.settings().navigatorModeType();
+    const int mode = mSettings().navigatorModeType();
     if (mode > 0 && mHeader != nullptr) mHeader->selectTab(mode);
     return;
   }
@@ -73,7 +73,7 @@ void KLNavigator::selectNavigator() {
 }
 
 void KLNavigator::onNavigatorSelected() {
-  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeNavigator);
+  mSettings().setNavigatorModeType(kMavrelNavigatorModeNavigator);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onNavigatorSelected();
 }
 
@@ -83,13 +83,13 @@ void KLNavigator::onLoupeSelected() {
 }
 
 void KLNavigator::onHistogramSelected() {
-  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeHistogram);
+  mSettings().setNavigatorModeType(kMavrelNavigatorModeHistogram);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onHistogramSelected();
 }
 
 void KLNavigator::onInfoSelected() {
-  mContext.settings().setNavigatorModeType(kMavrelNavigatorModeInfo);
+  mSettings().setNavigatorModeType(kMavrelNavigatorModeInfo);
   if (MavrelNavigatorLoupeControlsWidget* control = currentControl()) control->onInfoSelected();
 }
 
-void KLNavigator::onExpandedChanged(bool expanded) { mContext.settings().setNavigatorPaneExpanded(expanded); }
+void KLNavigator::onExpandedChanged(bool expanded) { mSettings().setNavigatorPaneExpanded(expanded); }

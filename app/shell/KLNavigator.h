@@ -11,7 +11,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
@@ -26,8 +26,8 @@ class KLNavigator : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
-  // The mode chosen is kept in the settings of `context` (copied).
-  explicit KLNavigator(const KLAppContext& context, QWidget* parent = nullptr);
+  // The mode chosen is kept in the settings `settings` answers at each use.
+  explicit KLNavigator(KLServiceAsk<KLSettings&> settings, QWidget* parent = nullptr);
   ~KLNavigator() override;
 
   void setHeader(MavrelNavigatorLoupeHeader* header) { mHeader = header; }
@@ -60,7 +60,7 @@ class KLNavigator : public MavrelPaneControlsWidget {
   void onExpandedChanged(bool expanded);
 
  private:
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
   MavrelStackedWidget* mStack;                   // child of the pane
   QPointer<MavrelNavigatorLoupeHeader> mHeader;  // the loupe pane's, not owned
   QPointer<QWidget> mLastSaved;                  // in front before the last change

@@ -24,7 +24,8 @@ int32_t Logged(int32_t result) {
 
 }  // namespace
 
-KLPreviewSvcMetadataTools::KLPreviewSvcMetadataTools() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
+KLPreviewSvcMetadataTools::KLPreviewSvcMetadataTools(ZRExploreService* catalogue, KLServiceAsk<KLSettings&> settings)
+    : mCatalogue(catalogue), mSettings(std::move(settings)) {}
 
 KLPreviewSvcMetadataTools::~KLPreviewSvcMetadataTools() {
   if (mCatalogue != nullptr) mCatalogue->Release();
@@ -61,7 +62,7 @@ int32_t KLPreviewSvcMetadataTools::getMetadata(const ZRExploreKey& key, int32_t&
   secondText = values.model();
   size = ZRSize{values.width(), values.height()};
   // A raw decode corrects for the photo's own lens unless the user turned that off.
-  if (KLSettings::sharedInstance()->mApplyLensCorrectionToRaw) {
+  if (mSettings().mApplyLensCorrectionToRaw) {
     const int32_t made = values.createLensCorrectionData(lensData);
     if (made != 0) return Logged(made);
   }

@@ -5,13 +5,18 @@
 // differs from the file's. Holds the catalogue service from construction to destruction.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRQtPreview/IPreviewSvcMetadataTools.h>
 
+class KLSettings;
 class ZRExploreService;
 
 class KLPreviewSvcMetadataTools : public IPreviewSvcMetadataTools {
  public:
-  KLPreviewSvcMetadataTools();
+  // Keeps the reference `catalogue` comes with (null: no catalogue runs); whether a raw
+  // decode corrects the lens is read from the settings `settings` answers at each decode.
+  KLPreviewSvcMetadataTools(ZRExploreService* catalogue, KLServiceAsk<KLSettings&> settings);
 
   int32_t saveMetadata(const ZRExploreKey& key, ZRImageFormatImplementation implementation, __ZRMetaData* metadata,
                        bool& orientationChanged, ZRMetaDataOrientation& orientation) override;
@@ -24,4 +29,5 @@ class KLPreviewSvcMetadataTools : public IPreviewSvcMetadataTools {
 
  private:
   ZRExploreService* mCatalogue = nullptr;  // retained; null when no catalogue runs
+  const KLServiceAsk<KLSettings&> mSettings;
 };

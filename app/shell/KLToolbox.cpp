@@ -19,11 +19,11 @@ QString textOf(CFStringRef value) {
 
 }  // namespace
 
-KLToolbox::KLToolbox(const KLAppContext& context) : mContext(context) {}
+KLToolbox::KLToolbox(KLServiceAsk<KLSettings&> settings) : mSettings(std::move(settings)) {}
 
 KLToolbox::~KLToolbox() = default;
 
-KLSettings* KLToolbox::settings() const { return &mContext.settings(); }
+KLSettings* KLToolbox::settings() const { return &mSettings(); }
 
 bool KLToolbox::start(const QDateTime& nowUtc) {
   ZRAnalytics::setEnabled(settings()->analyticsEnabled());

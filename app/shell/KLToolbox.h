@@ -9,7 +9,7 @@
 // Main thread (it reads and writes the settings object).
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLDocUsage.h"
 
 #include <ZRToolbox/ZRUpdateChecker.h>
@@ -23,8 +23,8 @@ class KLSettings;
 
 class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
  public:
-  // Over the settings of `context` (copied).
-  explicit KLToolbox(const KLAppContext& context);
+  // Over the settings `settings` answers at each use.
+  explicit KLToolbox(KLServiceAsk<KLSettings&> settings);
   ~KLToolbox() override;
 
   // At launch: enables or disables analytics from the settings, then runs the update
@@ -51,6 +51,6 @@ class KLToolbox : public IZRUpdateSettings, public KLDocUsage {
  private:
   KLSettings* settings() const;
 
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
   bool mUpdateAvailable = false;
 };

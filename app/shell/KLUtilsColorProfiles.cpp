@@ -1,7 +1,6 @@
 // KLUtils: the colour profile lists of dialogs and panes.
 #include "KLUtils.h"
 
-#include "KLHostConfig.h"
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
@@ -53,7 +52,7 @@ int32_t KLUtils::fillColorProfilePopup(QComboBox* box, const QString& name) {
 }
 
 int32_t KLUtils::checkForColorProfileImport(QWidget* parent, QComboBox* box, const QString& chosen,
-                                            const QString& previous) {
+                                            const QString& previous, const QString& productName) {
   if (!box || chosen != kImportColorProfileMenuItemText()) return 0;
   const QSignalBlocker blocker(box);
   auto restore = [&] {
@@ -76,7 +75,7 @@ int32_t KLUtils::checkForColorProfileImport(QWidget* parent, QComboBox* box, con
   if (result != 0 || !valid || !desc) {
     if (result == 0) result = kZRBadArgumentErr;
     ZR_LOG_EVENT(result);
-    MavrelMessageBox::critical(parent, KLHostConfig::sharedInstance()->productName(),
+    MavrelMessageBox::critical(parent, productName,
                                QCoreApplication::translate("KLUtils", "The file is not a valid RGB color profile."));
     if (desc) ZRColorProfileDescRelease(desc);
     restore();

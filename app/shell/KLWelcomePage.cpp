@@ -7,7 +7,7 @@
 #include <QWidget>
 
 void KLWelcomePage::show(const QString& productName, bool atLaunch, std::function<void()> closed) {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mSettings();
   if (atLaunch && (mShownAtLaunch || !settings->showWelcome())) {
     if (closed) closed();
     return;
@@ -30,7 +30,7 @@ void KLWelcomePage::show(const QString& productName, bool atLaunch, std::functio
   if (atLaunch) mPage->setAttribute(Qt::WA_ShowWithoutActivating);
   ZRWelcomeWindow* page = mPage.data();
   QObject::connect(page, &QDialog::finished, &mParent, [this, page] {
-    mContext.settings().setShowWelcome(page->showAtLaunch());
+    mSettings().setShowWelcome(page->showAtLaunch());
     std::vector<std::function<void()>> waiting;
     waiting.swap(mClosed);
     for (const std::function<void()>& call : waiting) call();

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,8 +20,8 @@ class ZRWelcomeWindow;
 class KLWelcomePage {
  public:
   // `parent` is the page's parent window (the main window); whether the page shows at
-  // launch is kept in the settings of `context` (copied).
-  KLWelcomePage(QWidget& parent, const KLAppContext& context) : mParent(parent), mContext(context) {}
+  // launch is kept in the settings `settings` answers at each use.
+  KLWelcomePage(QWidget& parent, KLServiceAsk<KLSettings&> settings) : mParent(parent), mSettings(std::move(settings)) {}
   KLWelcomePage(const KLWelcomePage&) = delete;
   KLWelcomePage& operator=(const KLWelcomePage&) = delete;
 
@@ -34,7 +34,7 @@ class KLWelcomePage {
 
  private:
   QWidget& mParent;
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
   QPointer<ZRWelcomeWindow> mPage;  // child window, deleted when closed
   std::vector<std::function<void()>> mClosed;  // run when the page closes
   bool mShownAtLaunch = false;

@@ -18,9 +18,9 @@ QString& serviceNameOverride() {
 
 }  // namespace
 
-KLWindowCommandServer::KLWindowCommandServer(QObject& parent, const KLAppContext& context,
+KLWindowCommandServer::KLWindowCommandServer(QObject& parent, const KLHostConfig& config,
                                              std::function<void(const ZRQtServerMsg&)> handler)
-    : mParent(parent), mContext(context), mHandler(std::move(handler)) {}
+    : mParent(parent), mConfig(config), mHandler(std::move(handler)) {}
 
 KLWindowCommandServer::~KLWindowCommandServer() { withdraw(); }
 
@@ -30,7 +30,7 @@ int32_t KLWindowCommandServer::start() {
                    [this](const ZRQtServerMsg& message) { mHandler(message); });
   const int32_t result = mServer->start(0);
   if (result != 0) return result;
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mConfig.productKey());
   const int32_t written = key != nullptr ? ZRUtilsWriteServerData(key, mServer->port()) : -108;
   if (key != nullptr) CFRelease(key);
   // Without the file a second start cannot find this one, but this instance still works.
@@ -43,7 +43,7 @@ int32_t KLWindowCommandServer::start() {
 void KLWindowCommandServer::publish() {
   // Peers that look the product up by discovery browse for its display name; the server
   // listens on loopback only, so the publication stays on this machine too.
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mConfig.productKey());
   __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
   if (key != nullptr) CFRelease(key);
   CFStringRef name = product != nullptr ? ZRProductGetDisplayName(product) : nullptr;
@@ -83,7 +83,7 @@ void KLWindowCommandServer::stop(bool forgetPort) {
   }
   if (mServer->port() == 0) return;
   mServer->stop();
-  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mContext.hostConfig().productKey());
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(mConfig.productKey());
   if (key != nullptr) {
     ZRUtilsDeleteServerData(key);
     CFRelease(key);

@@ -5,7 +5,6 @@
 // Main thread only, but for localServer(), which the shut-down thread may tell to close.
 #pragma once
 
-#include "KLAppContext.h"
 
 #include <ZRQtBase/ZRQtServerMsg.h>
 
@@ -15,6 +14,7 @@
 #include <stdint.h>
 
 class BaseNetService;
+class KLHostConfig;
 typedef BaseNetService __ZRNetService;
 class QObject;
 class ZRQtLocalServer;
@@ -22,8 +22,9 @@ class ZRQtLocalServer;
 class KLWindowCommandServer {
  public:
   // `parent` owns the server object and is the object its requests are handled in; the
-  // port file and the publication are those of the product of `context` (copied).
-  KLWindowCommandServer(QObject& parent, const KLAppContext& context, std::function<void(const ZRQtServerMsg&)> handler);
+  // port file and the publication are those of the product `config` describes (it outlives
+  // the server).
+  KLWindowCommandServer(QObject& parent, const KLHostConfig& config, std::function<void(const ZRQtServerMsg&)> handler);
   KLWindowCommandServer(const KLWindowCommandServer&) = delete;
   KLWindowCommandServer& operator=(const KLWindowCommandServer&) = delete;
   ~KLWindowCommandServer();
@@ -50,7 +51,7 @@ class KLWindowCommandServer {
   void withdraw();
 
   QObject& mParent;
-  const KLAppContext mContext;
+  const KLHostConfig& mConfig;
   std::function<void(const ZRQtServerMsg&)> mHandler;
   ZRQtLocalServer* mServer = nullptr;  // child of the parent
   __ZRNetService* mNetService = nullptr;  // one reference while published

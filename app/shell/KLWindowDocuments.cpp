@@ -72,14 +72,14 @@ void KLWindowDocuments::removeTab(int index) {
   KLDocTab* shown = tab(index);
   if (shown == nullptr) return;
   // Tiles loading or rendering in the background are of no use once the preview goes.
-  if (shown->doc()->previewType() == kHBXPreviewerOld) mContext.drawMgr().cancelDeferredDraw();
+  if (shown->doc()->previewType() == kHBXPreviewerOld) mDraws().cancelDeferredDraw();
   if (mHooks.tabRemoving) mHooks.tabRemoving(shown->doc());
   mTabs->removeTab(index);
   delete shown;
 }
 
 void KLWindowDocuments::onTabChanged(int index) {
-  if (KLDocTab* shown = tab(index)) mContext.docMgr().setCurrent(shown->doc(), true);
+  if (KLDocTab* shown = tab(index)) mDocs().setCurrent(shown->doc(), true);
 }
 
 void KLWindowDocuments::show(KLDoc* document, bool inTab) {
@@ -111,7 +111,7 @@ int32_t KLWindowDocuments::save(KLDoc* doc, KLSaveInfo& info) {
   bool ask = info.mSaveAs || doc->docPath().isEmpty();
   // A copy is never proposed over the photo it was made from.
   if (ask && (info.mAsCopy || info.mSaveCopy) && !doc->docPath().isEmpty())
-    path = mContext.docMgr().createUniqueFileName(
+    path = mDocs().createUniqueFileName(
         path, false, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
   for (;;) {
     if (ask) {
@@ -133,7 +133,7 @@ int32_t KLWindowDocuments::save(KLDoc* doc, KLSaveInfo& info) {
       }
       info.mJPEGQuality = quality;
     }
-    const int32_t result = mContext.docMgr().saveDoc(&mWindow, doc, path, format, info.mJPEGQuality,
+    const int32_t result = mDocs().saveDoc(&mWindow, doc, path, format, info.mJPEGQuality,
                                                               info.mAsCopy || info.mSaveCopy, info.mSettingsPreset);
     if (result == 0) {
       if (!(info.mAsCopy || info.mSaveCopy)) {
@@ -142,7 +142,7 @@ int32_t KLWindowDocuments::save(KLDoc* doc, KLSaveInfo& info) {
       }
       return 0;
     }
-    MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(),
+    MavrelMessageBox box(QMessageBox::Warning, mConfig.productName(),
                          tr("The photo could not be saved (error %1): %2").arg(result).arg(path) + QStringLiteral("\n\n") +
                              ZRQtErrorText::instance()->getResultText(result),
                          QMessageBox::NoButton, &mWindow);
@@ -164,7 +164,7 @@ int32_t KLWindowDocuments::save(KLDoc* doc, KLSaveInfo& info) {
 }
 
 void KLWindowDocuments::closeCurrent() {
-  KLDocMgr* docs = &mContext.docMgr();
+  KLDocMgr* docs = &mDocs();
   KLDoc* doc = docs->current();
   if (doc == nullptr) return;
   KLDoc* next = docs->previousOpenDoc();
@@ -180,14 +180,14 @@ void KLWindowDocuments::closeCurrent() {
 }
 
 bool KLWindowDocuments::verifyWithUser() {
-  KLDocMgr* docs = &mContext.docMgr();
+  KLDocMgr* docs = &mDocs();
   KLDoc* doc = docs->current();
   if (doc == nullptr) return true;
   if (doc->dirty() == 0) {
     closeCurrent();
     return true;
   }
-  MavrelMessageBox box(QMessageBox::Warning, mContext.hostConfig().productName(),
+  MavrelMessageBox box(QMessageBox::Warning, mConfig.productName(),
                        tr("Do you want to save the changes made to %1?").arg(doc->displayName()),
                        QMessageBox::NoButton, &mWindow);
   QPushButton* saveButton = box.addButton(tr("Save"), QMessageBox::AcceptRole);

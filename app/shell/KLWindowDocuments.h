@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QMetaObject>
 
@@ -15,7 +15,10 @@
 #include <stdint.h>
 
 class KLDoc;
+class KLDocMgr;
 class KLDocTab;
+class KLDrawMgr;
+class KLHostConfig;
 class KLSaveInfo;
 class QTabWidget;
 class QWidget;
@@ -29,9 +32,11 @@ class KLWindowDocuments {
   };
 
   // `window` is the parent of the questions asked and of the save dialogs; the documents
-  // are those of `context` (copied).
-  KLWindowDocuments(QWidget& window, const KLAppContext& context, Hooks hooks)
-      : mWindow(window), mContext(context), mHooks(std::move(hooks)) {}
+  // are those `docs` answers, drawn by what `draws` answers, and the questions are asked in
+  // the name of the product `config` describes (it outlives this part).
+  KLWindowDocuments(QWidget& window, KLServiceAsk<KLDocMgr&> docs, KLServiceAsk<KLDrawMgr&> draws,
+                    const KLHostConfig& config, Hooks hooks)
+      : mWindow(window), mDocs(std::move(docs)), mDraws(std::move(draws)), mConfig(config), mHooks(std::move(hooks)) {}
   KLWindowDocuments(const KLWindowDocuments&) = delete;
   KLWindowDocuments& operator=(const KLWindowDocuments&) = delete;
   ~KLWindowDocuments();
@@ -60,7 +65,9 @@ class KLWindowDocuments {
   void onTabChanged(int index);
 
   QWidget& mWindow;
-  const KLAppContext mContext;
+  const KLServiceAsk<KLDocMgr&> mDocs;
+  const KLServiceAsk<KLDrawMgr&> mDraws;
+  const KLHostConfig& mConfig;
   Hooks mHooks;
   QTabWidget* mTabs = nullptr;  // the environment, a page of the window's stack
   // The selected tab's document is made current; cut when this part goes, since the tabs

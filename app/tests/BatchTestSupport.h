@@ -145,7 +145,7 @@ class Fixture : public ::testing::Test {
   }
   // A job over the folder "in" into the folder "out" as JPEG, one step of the module.
   KLBatchJob* makeJob(const QString& stepID = kStepID) {
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->setPluginMgr(&mManager);
     ZRBookmark* folder = nullptr;
     EXPECT_EQ(0, ZRBookmark::create(at("in"), true, folder));

@@ -33,7 +33,7 @@ using panetest::RenderCounter;
 // began sessions with.
 class SessionTools : public PCToolController {
  public:
-  SessionTools() : PCToolController(apptest::context()) {}
+  SessionTools() : PCToolController(PCServices{apptest::context()}) {}
   ~SessionTools() override = default;
   QList<int> begun;
   int ends = 0;

@@ -133,7 +133,7 @@ inline bool SameState(CFDictionaryRef a, CFDictionaryRef b) { return a && b && C
 
 class FakeToolController : public PCToolController {
  public:
-  FakeToolController() : PCToolController(apptest::context()) {}
+  FakeToolController() : PCToolController(PCServices{apptest::context()}) {}
   ~FakeToolController() override = default;
   QStringList calls;
   void beginOneShotToolSession(int tool) override { calls << QStringLiteral("begin %1").arg(tool); }

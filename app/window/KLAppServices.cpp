@@ -110,7 +110,7 @@ KLFileOpService& KLAppServices::fileOps() {
 MavrelProgressMgr& KLAppServices::progress() { return *MavrelProgressMgr::sharedInstance(); }
 
 KLLayersController& KLAppServices::layersCtrlr() {
-  return mSlots.ask(mLayersCtrlr, "layers controller", madeWith<KLLayersController>(mContext));
+  return mSlots.ask(mLayersCtrlr, "layers controller", [this](auto publish) { publish(new KLLayersController(KLLayersServices{mContext})); });
 }
 
 void KLAppServices::discardLayersCtrlr() {
@@ -121,7 +121,7 @@ void KLAppServices::discardLayersCtrlr() {
 YSCtrlr& KLAppServices::publisher() {
   // A controller put in place of the process's (YSCtrlr::setSharedInstance) is the one answered.
   if (YSCtrlr* given = YSCtrlr::inPlace()) return *given;
-  return mSlots.ask(mPublisher, "publish controller", madeWith<YSCtrlr>(mContext));
+  return mSlots.ask(mPublisher, "publish controller", [this](auto publish) { publish(new YSCtrlr(YSServices{mContext})); });
 }
 
 KLAssetMgr& KLAppServices::assetMgr() { return mSlots.ask(mAssetMgr, "extras", madeWith<KLAssetMgr>(mContext)); }
@@ -168,7 +168,7 @@ KLPhotoSettingsLookup& KLAppServices::photoSettingsLookup() {
   return mSlots.ask(mPhotoSettingsLookup, "photo settings lookup", madeWith<KLPhotoSettingsLookup>());
 }
 
-KLBatchMgr& KLAppServices::batchMgr() { return mSlots.ask(mBatchMgr, "batch manager", madeWith<KLBatchMgr>(mContext)); }
+KLBatchMgr& KLAppServices::batchMgr() { return mSlots.ask(mBatchMgr, "batch manager", [this](auto publish) { publish(new KLBatchMgr(KLExportServices{mContext})); }); }
 KLProxyMgr& KLAppServices::proxyMgr() { return mSlots.ask(mProxyMgr, "proxy runs", madeWith<KLProxyMgr>(mContext)); }
 
 KLLayersEmitter& KLAppServices::layersEmitter() {
@@ -178,7 +178,7 @@ KLLayersEmitter& KLAppServices::layersEmitter() {
 ZRPhotoSettingsCacheMgr& KLAppServices::photoSettingsCache() { return *ZRPhotoSettingsCacheMgr::sharedInstance(); }
 
 YSDeleteMgr& KLAppServices::publishDeletes() {
-  return mSlots.ask(mPublishDeletes, "publish deletes", madeWith<YSDeleteMgr>());
+  return mSlots.ask(mPublishDeletes, "publish deletes", [this](auto publish) { publish(new YSDeleteMgr(KLServiceAsk{mContext, &KLAppContext::remoteServices})); });
 }
 
 YSNetwork& KLAppServices::network() { return mSlots.ask(mNetwork, "network watch", madeWith<YSNetwork>()); }

@@ -162,11 +162,13 @@ BRPhotoCacheParams* browseCacheParamsSource() {
 KLMainWindow::KLMainWindow(const KLAppContext& context, QWidget* parent)
     : MavrelMainWindow(parent),
       mContext(context),
-      mDocuments(*this, mContext, {[this](KLDoc* doc) { addNavigatorWidget(doc); },
-                         [this](KLDoc* doc) {
-                           removeNavigatorWidget(doc);
-                           if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
-                         }}) {
+      mDocuments(*this, KLServiceAsk{mContext, &KLAppContext::docMgr}, KLServiceAsk{mContext, &KLAppContext::drawMgr},
+                 mContext.hostConfig(),
+                 {[this](KLDoc* doc) { addNavigatorWidget(doc); },
+                  [this](KLDoc* doc) {
+                    removeNavigatorWidget(doc);
+                    if (mPreviewOff != nullptr) mPreviewOff->clearPreviewer();
+                  }}) {
   sInstance = this;
   KLAppWindow::install(this);
   // Drops of presets, the settings markers of renamed photos and the extras manager reach
@@ -509,7 +511,7 @@ int32_t KLMainWindow::initializePlugins() {
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(&mHost, mModuleToolbar);
   // The stack's image-leak diagnostic, when the configuration asks for it.
-  PCStackTester().test(mContext.config());
+  PCStackTester(KLServiceAsk{mContext, &KLAppContext::photoSettingsAddRef}).test(mContext.config());
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
   mPlacement.followModules(manager);
@@ -747,7 +749,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);
-  mFilmstrip = new KLFilmstrip(mContext, this);
+  mFilmstrip = new KLFilmstrip(KLServiceAsk{mContext, &KLAppContext::settings}, this);
   return environment;
 }
 

@@ -366,7 +366,7 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   // The document tabs and what is asked of the user about their documents.
   KLWindowDocuments mDocuments;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
-  KLWelcomePage mWelcome{*this, mContext};  // the welcome page and who waits for it to close
+  KLWelcomePage mWelcome{*this, KLServiceAsk{mContext, &KLAppContext::settings}};  // the welcome page and who waits for it to close
   QPointer<KLPreviewOffOverlay> mPreviewOff;  // child window, from addPreviewButton to removePreviewButton
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   HBXViewIndex mViewIndex = -1;

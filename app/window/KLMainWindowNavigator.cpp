@@ -33,7 +33,7 @@ void KLMainWindow::createNavigatorPane() {
   layout->setSpacing(0);
   mNavigatorPane = new MavrelNavigatorLoupePane(mRightPanel);
   mNavigatorPane->setObjectName(QStringLiteral("NavigatorPane"));
-  mNavigator = new KLNavigator(mContext);
+  mNavigator = new KLNavigator(KLServiceAsk{mContext, &KLAppContext::settings});
   mNavigator->setObjectName(QStringLiteral("Navigator"));
   mNavigator->setHeader(mNavigatorPane->header());
   mNavigatorPane->setContent(mNavigator);

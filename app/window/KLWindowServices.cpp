@@ -141,7 +141,7 @@ int32_t KLWindowServices::startPreviewTools() {
   ZRPreviewSvc* previews = mContext.previews();
   if (previews == nullptr) return 0;
   // The service retains the tools; the window keeps no reference of its own.
-  auto* tools = new KLPreviewSvcMetadataTools();
+  auto* tools = new KLPreviewSvcMetadataTools(mContext.exploreAddRef(), KLServiceAsk{mContext, &KLAppContext::settings});
   previews->setMetadataTools(tools);
   tools->Release();
   return 0;

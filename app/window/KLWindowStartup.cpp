@@ -15,7 +15,7 @@
 
 KLWindowStartup::KLWindowStartup(QWidget& window, const KLAppContext& context,
                                  std::function<void(const ZRQtServerMsg&)> serverRequest)
-    : mWindow(window), mContext(context), mServices(context), mServer(window, context, std::move(serverRequest)) {}
+    : mWindow(window), mContext(context), mServices(context), mServer(window, context.hostConfig(), std::move(serverRequest)) {}
 
 KLWindowStartup::~KLWindowStartup() = default;
 
@@ -65,7 +65,7 @@ int32_t KLWindowStartup::startLayersController() {
 }
 
 int32_t KLWindowStartup::startToolbox() {
-  mToolbox = std::make_unique<KLToolbox>(mContext);
+  mToolbox = std::make_unique<KLToolbox>(KLServiceAsk{mContext, &KLAppContext::settings});
   mToolbox->start(QDateTime::currentDateTimeUtc());
   mContext.docMgr().setToolbox(mToolbox.get());
   return 0;

@@ -91,7 +91,7 @@ int runBatchEngine(KLPluginMgr* manager, const QString& in, const QString& out, 
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();

@@ -114,7 +114,7 @@ double timeBatchEngine(KLPluginMgr* manager, const QString& in, const QString& o
       if (made) made->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setPluginMgr(manager);
   job->setSourceFolder(source);
   source->Release();

@@ -110,7 +110,7 @@ double timeBatchEngine(const QString& in, const QString& out, int& written) {
     if (source) source->Release();
     return -1;
   }
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setSourceFolder(source);
   source->Release();
   job->setDestFolder(destination);

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     clock.start();
     bool printed = false;
     {
-      KLPrintJob job{apptest::context()};
+      KLPrintJob job{KLPrintServices{apptest::context()}};
       job.addImageSource(photo);
       KLPrintSettings* s = job.printSettings();
       s->driverSettings->init(KLPrintDriverSettings::pdfPrinterName());

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
 
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->load(bytes);
   QByteArray text;
   job->save(text);
-  auto* again = new KLBatchJob(apptest::context());
+  auto* again = new KLBatchJob(KLExportServices{apptest::context()});
   again->load(text);
   CFMutableDictionaryRef stored = nullptr;
   again->save(stored);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list && CFGetTypeID(list) == CFDictionaryGetTypeID()) {
     auto* preset = new KLBatchPreset();
     preset->initWithPresetData(static_cast<CFMutableDictionaryRef>(const_cast<void*>(list)));
-    auto* fromPreset = new KLBatchJob(apptest::context());
+    auto* fromPreset = new KLBatchJob(KLExportServices{apptest::context()});
     fromPreset->load(preset->batchInfo());
     fromPreset->Release();
     preset->deletePreset();

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)app;
   static KLExportResize* step = [] {
-    auto* made = new KLExportResize(apptest::context(), nullptr);
+    auto* made = new KLExportResize(KLExportServices{apptest::context()}, nullptr);
     made->getPhotoSizePane();
     made->getSharpeningPane();
     made->getTilingPane();

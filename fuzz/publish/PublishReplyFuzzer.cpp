@@ -31,7 +31,7 @@ struct World {
   QTemporaryDir folder;
   FakeCatalogue* catalogue = new FakeCatalogue();
   YSDatabase* store = new YSDatabase();
-  YSPublishJobPublish* job = new YSPublishJobPublish(apptest::context());
+  YSPublishJobPublish* job = new YSPublishJobPublish(YSServices{apptest::context()});
   QMap<QString, QString> guids;  // store id -> catalogue guid
   bool ready = false;
 

@@ -19,7 +19,7 @@
 #include <QTimer>
 
 BRFilmstripLeader::BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid)
-    : mModel(model), mGrid(grid) {
+    : mModel(model), mGrid(grid), mCatalogue(context, &KLAppContext::explore) {
   mCurrentPath = [context] {
     KLDoc* current = context.docMgr().current();
     return current != nullptr ? current->docPath() : QString();
@@ -100,7 +100,7 @@ void BRFilmstripLeader::doubleClick(const ZRExploreKey& key) {
 
 MavrelBrowserItemEditHandler* BRFilmstripLeader::editHandler() { return mGrid != nullptr ? mGrid->editHandler() : nullptr; }
 
-MavrelBrowserMetadataDelegate* BRFilmstripLeader::metadataDelegate() { return new KLBrowseMetadataDelegate(); }
+MavrelBrowserMetadataDelegate* BRFilmstripLeader::metadataDelegate() { return new KLBrowseMetadataDelegate(mCatalogue); }
 
 void BRFilmstripLeader::setCacheHints(const QList<ZRExploreKey>& keys, bool shown) {
   if (mGrid == nullptr) return;

@@ -5,7 +5,7 @@
 // Reference counted; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRWidgets/IFilmstripLeader.h>
 
@@ -15,6 +15,7 @@
 
 class BRGridController;
 class BRModelAdaptor;
+class ZRExploreService;
 
 class BRFilmstripLeader : public IFilmstripLeader {
  public:
@@ -59,4 +60,5 @@ class BRFilmstripLeader : public IFilmstripLeader {
   QPointer<BRGridController> mGrid;           // not owned
   std::function<QString()> mCurrentPath;
   std::function<void(const QString&)> mOpen;
+  const KLServiceAsk<ZRExploreService*> mCatalogue;  // the metadata delegates' catalogue
 };

@@ -115,7 +115,7 @@ TEST_F(edit_commands_rotate, AFailureAtTheThirdPhotoTurnsTheFirstTwoBackAndLeave
   settings("c.jpg", 6, 400, 600);
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(apptest::context());
+  auto* command = new PCUndoCmdRotate(PCServices{apptest::context()});
   ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
   stack.push(command);
   EXPECT_EQ(0, stack.count()) << "a rotation that did not happen is no undo step";
@@ -134,7 +134,7 @@ TEST_F(edit_commands_rotate, AFailureAtTheThirdPhotoTurnsTheFirstTwoBackAndLeave
             answerer.requests[0].text);
 
   // A command whose run fails reports its code; the next run starts without the message.
-  PCUndoCmdRotate direct{apptest::context()};
+  PCUndoCmdRotate direct{PCServices{apptest::context()}};
   ASSERT_EQ(0, direct.initialize(nullptr, {keys[2]}, kZRCoreRotate90));
   direct.redo();
   EXPECT_EQ(1075, direct.result());
@@ -151,7 +151,7 @@ TEST_F(edit_commands_rotate, TurnsPhotosAndTheirSettingsLeavesPhotoshopDocuments
   settings("a.jpg", 1, 600, 400);
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(apptest::context());
+  auto* command = new PCUndoCmdRotate(PCServices{apptest::context()});
   ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
   stack.push(command);
   ASSERT_EQ(1, stack.count());
@@ -173,14 +173,14 @@ TEST_F(edit_commands_rotate, TurnsPhotosAndTheirSettingsLeavesPhotoshopDocuments
   EXPECT_EQ(Shape({6, 400, 600}), shapeOf("a.jpg"));
 
   // A key the catalogue does not hold fails the initialisation.
-  PCUndoCmdRotate unknown{apptest::context()};
+  PCUndoCmdRotate unknown{PCServices{apptest::context()}};
   EXPECT_NE(0, unknown.initialize(nullptr, {ZRExploreKey(QStringLiteral("/nowhere.jpg"))}, kZRCoreRotate90));
 }
 
 TEST_F(edit_commands_rotate, TheOpenPhotoTurnsThroughItsStack) {
   Ref<PCStackCtrlr> open = NewStack(600, 400);
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(apptest::context());
+  auto* command = new PCUndoCmdRotate(PCServices{apptest::context()});
   ASSERT_EQ(0, command->initialize(open.get(), kZRCoreRotateMinus90));
   stack.push(command);
   ASSERT_EQ(1, stack.count());
@@ -222,7 +222,7 @@ TEST_F(edit_commands_rotate, TheViewsThatShowThePhotosFollowTheTurnWhileTheyLast
   views->shown = {keys[1]};
   apptest::ScopedAnswerer answerer({0});
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdRotate(apptest::context());
+  auto* command = new PCUndoCmdRotate(PCServices{apptest::context()});
   ASSERT_EQ(0, command->initialize(views, keys, kZRCoreRotate90));
   stack.push(command);
   ASSERT_EQ(0, command->result());

@@ -2,6 +2,7 @@
 // that tested nothing; presets rendered onto our own test picture count as passed when
 // they leave no image behind, and a walk over a category's presets tests each.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditingTestSupport.h"
 
 #include "PCStackCtrlr.h"
@@ -29,7 +30,7 @@ TEST(editing_leak_tester, TheSwitchTheSummaryAndPresetsThatLeaveNothingBehind) {
   ASSERT_EQ(0, config.initialize(QStringLiteral("Leak Tester Test")));
   {
     zrtest::LogCapture log;
-    PCStackTester tester;
+    PCStackTester tester{KLServiceAsk{apptest::context(), &KLAppContext::photoSettingsAddRef}};
     tester.test(config);
     EXPECT_EQ(0, log.total()) << log.all();
     EXPECT_EQ(nullptr, tester.testImage());
@@ -39,7 +40,7 @@ TEST(editing_leak_tester, TheSwitchTheSummaryAndPresetsThatLeaveNothingBehind) {
       ->setValue(true);
   {
     zrtest::LogCapture log;
-    PCStackTester tester;
+    PCStackTester tester{KLServiceAsk{apptest::context(), &KLAppContext::photoSettingsAddRef}};
     tester.test(config);
     EXPECT_EQ(1, log.count("-------Begin Preset Leak Test-------"));
     EXPECT_EQ(1, log.count("Tested 0  Passed: 0  Failed: 0"));
@@ -49,7 +50,7 @@ TEST(editing_leak_tester, TheSwitchTheSummaryAndPresetsThatLeaveNothingBehind) {
   }
 
   // Presets walked one by one; an empty archive is a failure of its own and ends a walk.
-  PCStackTester tester;
+  PCStackTester tester{KLServiceAsk{apptest::context(), &KLAppContext::photoSettingsAddRef}};
   tester.loadTestImage();
   ASSERT_NE(nullptr, tester.testImage());
   auto* fresh = new PCStackCtrlr();

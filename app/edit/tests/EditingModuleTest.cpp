@@ -400,7 +400,7 @@ TEST_F(EditingModule, EachPersonalityGivesItsToolGroupsToTheWellAndTakesThemBack
 // An effects tool controller whose mask group is missing.
 class KEToolsWithoutMasks : public KEToolController {
  public:
-  KEToolsWithoutMasks() : KEToolController(apptest::context()) {}
+  KEToolsWithoutMasks() : KEToolController(PCServices{apptest::context()}) {}
   void dropMasks() {
     mHeld = mGroups[kGroupMask];
     mGroups[kGroupMask] = nullptr;

@@ -80,7 +80,7 @@ class batch_manager : public batchtest::Fixture {
     bookmark->Release();
   }
 
-  KLBatchMgr mBatch{apptest::context()};
+  KLBatchMgr mBatch{KLExportServices{apptest::context()}};
   doctest::RecordingWindow mWindow;
   std::vector<bool> completions;
   std::vector<ZRAlertRequest> alerts;

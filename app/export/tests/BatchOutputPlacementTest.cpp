@@ -97,7 +97,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->fileType = c.fileType;
     job->dest = c.dest;
     job->existingFiles = c.existing;
@@ -114,7 +114,7 @@ TEST_F(batch_output_placement, TheTableOfFormatsFoldersAndExistingFiles) {
 TEST_F(batch_output_placement, ASecondRunBesideTheSourceTakesTheNextVariant) {
   touch(at("in/photo.jpg"));
   touch(at("in/photo copy.jpg"));
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->fileType = 0;
   job->dest = kBatchDestCurrentFolder;
   ZRQtPath location;
@@ -139,7 +139,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->fileType = 2;
     job->dest = kBatchDestCurrentFolder;
     CFMutableArrayRef rules = KLBatchNameRule::createRuleArray();
@@ -169,7 +169,7 @@ TEST_F(batch_output_placement, NamesAndFoldersThatCannotHoldTheOutputFailTheFile
 }
 
 TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   ZRBookmark* out = nullptr;
   ASSERT_EQ(ZRBookmark::create(at("out"), true, out), 0);
   job->setDestFolder(out);
@@ -194,7 +194,7 @@ TEST_F(batch_output_placement, TheSubfolderStaysDirectlyBelowTheDestination) {
 }
 
 TEST_F(batch_output_placement, AFileThatFailsStillConsumesItsSerialNumber) {
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->fileType = 2;
   job->dest = kBatchDestFolder;
   job->existingFiles = kBatchOverwrite;
@@ -234,7 +234,7 @@ TEST_F(batch_output_placement, ResultsAreWrittenWholeOrNotAtAll) {
     ZRDocRelease(native);
     return doc;
   };
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->fileType = 3;
   job->quality = 90;
   job->existingFiles = kBatchPreventOverwrite;

@@ -363,7 +363,7 @@ TEST_F(BatchPhotosInFlight, RawPhotosDevelopedSideBySideComeOutAsFileByFile) {
     SCOPED_TRACE(inFlight);
     clearOut();
     // No step: the development alone, which runs on the workers too.
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->setPluginMgr(&mManager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -405,7 +405,7 @@ TEST_F(BatchPhotosInFlight, TheQueueKeepsToItsCountAndToItsMemory) {
   constexpr int64_t kPixels = int64_t(8) << 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KLBatchJob* job = new KLBatchJob(apptest::context());
+    KLBatchJob* job = new KLBatchJob(KLExportServices{apptest::context()});
     std::vector<KLBatchPhotoQueue::Source> sources;
     std::vector<KLBatchEntry*> entries;
     for (int i = 0; i < 12; ++i) {
@@ -500,7 +500,7 @@ TEST_F(BatchPhotosInFlight, TheShippedResizeStepSideBySideWritesTheBytesOfFileBy
   for (int32_t inFlight : {1, 4}) {
     SCOPED_TRACE(inFlight);
     clearOut();
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->setPluginMgr(&manager);
     ZRBookmark* folder = nullptr;
     ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));

@@ -60,7 +60,7 @@ class batch_record : public apptest::FreshSettingsTest {
 
 // A job with every stored field away from its initial value.
 KLBatchJob* filledJob() {
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   ZRBookmark* source = folderBookmark(QStringLiteral("/photos/in"));
   ZRBookmark* dest = folderBookmark(QStringLiteral("/photos/out"));
   job->setSourceFolder(source);
@@ -154,7 +154,7 @@ TEST_F(batch_record, EveryStoredFieldSurvivesTheDictionaryAndTheTextForm) {
   {
     CFMutableDictionaryRef stored = nullptr;
     ASSERT_EQ(job->save(stored), 0);
-    auto* loaded = new KLBatchJob(apptest::context());
+    auto* loaded = new KLBatchJob(KLExportServices{apptest::context()});
     ASSERT_EQ(loaded->load(stored), 0);
     expectFilled(loaded);
     loaded->Release();
@@ -165,7 +165,7 @@ TEST_F(batch_record, EveryStoredFieldSurvivesTheDictionaryAndTheTextForm) {
     ASSERT_EQ(job->save(text), 0);
     ASSERT_TRUE(text.startsWith("kept"));
     EXPECT_FALSE(text.contains("<!DOCTYPE"));
-    auto* loaded = new KLBatchJob(apptest::context());
+    auto* loaded = new KLBatchJob(KLExportServices{apptest::context()});
     ASSERT_EQ(loaded->load(text.mid(4)), 0);
     expectFilled(loaded);
     loaded->Release();
@@ -265,7 +265,7 @@ TEST_F(batch_record, WronglyTypedMissingAndOutOfRangeValuesReadAsMissing) {
     SCOPED_TRACE(c.what);
     CFMutableDictionaryRef stored = newDictionary();
     c.fill(stored);
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->subfolderName = QStringLiteral("kept");
     job->colorProfileName = QStringLiteral("kept profile");
     ZRBookmark* old = folderBookmark(QStringLiteral("/old"));
@@ -284,7 +284,7 @@ TEST_F(batch_record, TextThatIsNoStoredJobChangesNothing) {
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array><integer>1</integer>"
                    "</array></plist>")}) {
     SCOPED_TRACE(bytes.constData());
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->quality = 55;
     job->subfolderName = QStringLiteral("kept");
     ASSERT_EQ(job->load(bytes), 0);
@@ -356,7 +356,7 @@ TEST_F(batch_record, APresetKeepsItsJobThroughItsStoredFormAndAPresetWithoutOneI
   CFRelease(file);
   EXPECT_EQ(q(loaded->name().toCFString()), QStringLiteral("Web export"));
   ASSERT_NE(loaded->batchInfo(), nullptr);
-  auto* fromPreset = new KLBatchJob(apptest::context());
+  auto* fromPreset = new KLBatchJob(KLExportServices{apptest::context()});
   fromPreset->fromPreset = true;
   fromPreset->load(loaded->batchInfo());
   expectFilled(fromPreset);
@@ -370,7 +370,7 @@ TEST_F(batch_record, APresetKeepsItsJobThroughItsStoredFormAndAPresetWithoutOneI
   empty->initWithPresetData(bare);
   CFRelease(bare);
   EXPECT_EQ(empty->batchInfo(), nullptr);
-  auto* unchanged = new KLBatchJob(apptest::context());
+  auto* unchanged = new KLBatchJob(KLExportServices{apptest::context()});
   unchanged->quality = 42;
   unchanged->load(empty->batchInfo());
   EXPECT_EQ(unchanged->quality, 42);
@@ -429,7 +429,7 @@ TEST_F(batch_record, FileProgressReportsFinishedFilesAndTurnsEveryCancelInto1007
   WindowRecord window;
   __ZRProgress* run = ZRProgressCreate();
   ZRProgressSetCB(run, &windowCallback, &window);
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setProgress(run);
   job->fileCount = 10;
   job->fileNumber = 3;
@@ -454,7 +454,7 @@ TEST_F(batch_record, FileProgressReportsFinishedFilesAndTurnsEveryCancelInto1007
   job->Release();
 
   // The manager's external cancel, and a run without a progress window.
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 1), 0);
   job->cancel();
   EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 2), 1007);

@@ -171,7 +171,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   ZRBookmark* out = folderMark(at("out"));
   ZRBookmark* gone = folderMark(at("gone"));
 
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setSourceFolder(in);
   job->setDestFolder(out);
   // Source kind 0 takes the folder even when files are listed.
@@ -192,7 +192,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   EXPECT_EQ(out->checkoutCount(), 0);
 
   // A destination that is gone stops the job before any tree is made.
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   job->setSourceFolder(in);
   job->setDestFolder(gone);
   EXPECT_NE(job->prepare({}), 0);
@@ -202,7 +202,7 @@ TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
   EXPECT_EQ(in->checkoutCount(), 0);
 
   // No source folder and nothing chosen: an empty run, which the manager drops.
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   ASSERT_EQ(job->prepare({}), 0);
   EXPECT_EQ(job->root(), nullptr);
   EXPECT_EQ(job->fileCount, 0);

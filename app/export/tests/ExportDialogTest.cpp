@@ -110,10 +110,10 @@ class export_dialog : public batchtest::Fixture {
     ZRAlertAnswerer::setAnswerer({});
     batchtest::Fixture::TearDown();
   }
-  std::unique_ptr<KLExportDlg> dialog() { return std::make_unique<KLExportDlg>(apptest::context(), nullptr, &mManager); }
+  std::unique_ptr<KLExportDlg> dialog() { return std::make_unique<KLExportDlg>(KLExportServices{apptest::context()}, nullptr, &mManager); }
   // A job over files, as the batch manager hands it over.
   KLBatchJob* filesJob(const QStringList& names) {
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->setPluginMgr(&mManager);
     job->sourceKind = kBatchSourceFiles;
     for (const QString& name : names) job->files << ZRQtPath(at(name));
@@ -267,7 +267,7 @@ TEST_F(export_dialog, SaveWritesSavedSettingsThenDevelopThenEffectsThenTheDestin
   }
   dlg->destination()->locationPane()->saveToComboBox()->setCurrentIndex(1);
 
-  auto* out = new KLBatchJob(apptest::context());
+  auto* out = new KLBatchJob(KLExportServices{apptest::context()});
   ASSERT_TRUE(dlg->save(out));
   QStringList ids;
   for (int32_t i = 0; i < out->stepCount(); ++i) ids << out->stepAt(i)->pluginID();
@@ -328,7 +328,7 @@ TEST_F(export_dialog, ThePresetPanesOfferTheEditingModulesPresetsOfTheSettingsSe
   EXPECT_EQ(QStringList({"Looks", "Portraits"}), texts(pane->categoryComboBox()));
   EXPECT_EQ(QStringList({"cool", "Warm"}), texts(pane->presetComboBox()));
   pane->presetComboBox()->setCurrentIndex(0);
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->runExport = true;
   ASSERT_TRUE(dlg->save(job));
   HBXPreset* chosen = nullptr;
@@ -363,7 +363,7 @@ TEST_F(export_dialog, AStepWithoutAChoiceWarnsOnlyWhenExportedAndAddsNothing) {
   EXPECT_TRUE(dlg->enhancePane()->currentCategory().isEmpty());
   for (bool exported : {false, true}) {
     alerts.clear();
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->runExport = exported;
     EXPECT_FALSE(dlg->save(job));
     EXPECT_EQ(0, job->stepCount());
@@ -378,10 +378,10 @@ TEST_F(export_dialog, AStepWithoutAChoiceWarnsOnlyWhenExportedAndAddsNothing) {
 
 TEST_F(export_dialog, AFolderSourceWithoutAFolderNeedsOneOnlyForAnExport) {
   auto dlg = dialog();
-  auto* in = new KLBatchJob(apptest::context());
+  auto* in = new KLBatchJob(KLExportServices{apptest::context()});
   in->sourceKind = kBatchSourceFolder;
   ASSERT_EQ(0, dlg->load(in));
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_FALSE(dlg->saveSrc(job));
   EXPECT_EQ(QStringList({"A source needs to be chosen."}), alertTexts());
   job->Release();
@@ -415,7 +415,7 @@ TEST_F(export_dialog, ARefusedExportKeepsTheDialogOpenAndNoJob) {
 TEST_F(export_dialog, TheBatchManagerRunsTheJobTheDialogBuilds) {
   photo("in/a.jpg");
   photo("in/b.png", kZRImageFormatPNG);
-  KLBatchMgr batch{apptest::context()};
+  KLBatchMgr batch{KLExportServices{apptest::context()}};
   batch.setPluginMgr(&mManager);
   KLExportDlg::registerWithBatchMgr(&batch);
   QTimer::singleShot(0, [this] {
@@ -440,7 +440,7 @@ TEST_F(export_dialog, TheBatchManagerRunsTheJobTheDialogBuilds) {
   EXPECT_EQ(std::vector<bool>{false}, completions);
   EXPECT_EQ(QStringList({"a.jpg", "b.jpg"}), filesBelow("out"));
   // The settings of the export are remembered for the next one.
-  KLBatchJob* stored = new KLBatchJob(apptest::context());
+  KLBatchJob* stored = new KLBatchJob(KLExportServices{apptest::context()});
   stored->load(KLSettings::sharedInstance()->mBatchSettingsBM);
   ASSERT_NE(nullptr, stored->destFolder());
   EXPECT_EQ(at("out"), stored->destFolder()->path());
@@ -494,7 +494,7 @@ TEST_F(export_dialog, WithoutAPictureThePanesShowTheBlackPlaceholder) {
   for (const auto& c : cases) {
     alerts.clear();
     auto dlg = dialog();
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->files = c.files;
     // An unknown photo and a folder load nothing and still open the dialog.
     EXPECT_EQ(0, dlg->load(job)) << c.name;
@@ -521,7 +521,7 @@ TEST_F(export_dialog, AModulesSixteenBitCompositeBecomesAnEightBitPreview) {
   QSize size(-1, -1);
   double resolution = 0;
   __ZRImage* image = nullptr;
-  ASSERT_EQ(0, KLExportDlg::createImageFromFile(apptest::context(), ZRQtPath(), &module, nullptr, true, 0, 0, 0.0f, size, resolution, image,
+  ASSERT_EQ(0, KLExportDlg::createImageFromFile(KLExportServices{apptest::context()}, ZRQtPath(), &module, nullptr, true, 0, 0, 0.0f, size, resolution, image,
                                                 nullptr, false));
   EXPECT_EQ(8, ZRImageGetDepth(image));
   EXPECT_EQ(QSize(40, 20), size);
@@ -550,7 +550,7 @@ TEST_F(export_dialog, ADocumentSourceGivesAFourPlanePictureAndItsResolution) {
     QSize size(-1, -1);
     double resolution = 0;
     __ZRImage* image = nullptr;
-    ASSERT_EQ(0, KLExportDlg::createImageFromFile(apptest::context(), ZRQtPath(), nullptr, doc, true, 0, 0, 0.0f, size, resolution, image,
+    ASSERT_EQ(0, KLExportDlg::createImageFromFile(KLExportServices{apptest::context()}, ZRQtPath(), nullptr, doc, true, 0, 0, 0.0f, size, resolution, image,
                                                   nullptr, false))
         << c.name;
     EXPECT_EQ(4, ZRImageGetNumPlanes(image)) << c.name;
@@ -658,7 +658,7 @@ CFMutableArrayRef textRules(const QString& text) {
 }
 
 void setRules(KLExportFileNamesPane* names, const QList<std::pair<KLBatchNameRuleType, QString>>& rules) {
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   CFMutableArrayRef list = KLBatchNameRule::createRuleArray();
   for (const auto& entry : rules) {
     auto* rule = new KLBatchNameRule();
@@ -687,7 +687,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   // Round trip: an empty name does not matter, and only the destination is written.
   setRules(destination->fileNamesPane(), {{kBatchNameRuleText, QString()}});
   location->saveToComboBox()->setCurrentIndexAndBlockSignals(kBatchDestRoundTrip);
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->quality = 12;
   EXPECT_TRUE(destination->save(job));
   EXPECT_EQ(kBatchDestRoundTrip, job->dest);
@@ -697,7 +697,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
 
   // Current folder with an empty name.
   location->saveToComboBox()->setCurrentIndex(kBatchDestCurrentFolder);
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_FALSE(destination->save(job));
   EXPECT_EQ(QStringList({"The generated name has no characters"}), alertTexts());
   job->Release();
@@ -709,7 +709,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   destination->setBookmark(kept);
   location->saveToComboBox()->setCurrentIndex(kBatchDestFolder);
   location->setPath(ZRQtPath(at("out"), true));
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_TRUE(destination->save(job));
   EXPECT_EQ(kept, job->destFolder());
   EXPECT_EQ(kZRImageFormatJPEG, job->fileType);
@@ -717,7 +717,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
   job->Release();
   QDir().mkpath(at("OUT"));
   location->setPath(ZRQtPath(at("OUT"), true));
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_TRUE(destination->save(job));
   ASSERT_NE(nullptr, job->destFolder());
   EXPECT_NE(kept, job->destFolder());
@@ -728,7 +728,7 @@ TEST_F(export_dialog, TheDestinationWritesWhatItsPanesSay) {
 }
 
 TEST_F(export_dialog, LinuxNamesAreCheckedAgainstTwoHundredFiftyFiveBytesWithTheirExtension) {
-  KLExportDestination destination(apptest::context(), nullptr);
+  KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
   destination.setNameLimitRule(KLExportDestination::NameLimitRule::kLinux);
   // "é" takes two bytes; ".jpg" four.
   const struct {
@@ -753,7 +753,7 @@ TEST_F(export_dialog, EveryTooLongSourceNameIsLoggedAndTheExportFailsOnce) {
   photo("in/sub/" + longName + "2.jpg");
   photo("in/short.jpg");
   auto dlg = dialog();
-  auto* in = new KLBatchJob(apptest::context());
+  auto* in = new KLBatchJob(KLExportServices{apptest::context()});
   in->sourceKind = kBatchSourceFolder;
   ZRBookmark* folder = nullptr;
   ASSERT_EQ(0, ZRBookmark::create(at("in"), true, folder));
@@ -777,7 +777,7 @@ TEST_F(export_dialog, EveryTooLongSourceNameIsLoggedAndTheExportFailsOnce) {
   EXPECT_FALSE(KLExportDestination::nameEditorUsesFilename(textOnly));
   EXPECT_TRUE(KLExportDestination::nameEditorUsesFilename(rules));
   // A job of a document alone has no file to check.
-  auto* documentJob = new KLBatchJob(apptest::context());
+  auto* documentJob = new KLBatchJob(KLExportServices{apptest::context()});
   auto* doc = new KLDoc(apptest::context());
   documentJob->setSourceImage(doc);
   doc->Release();
@@ -814,10 +814,10 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
       {"host run of host 3", true, true, 3, {true, false, true}, 2},
   };
   for (const auto& c : cases) {
-    KLExportDestination destination(apptest::context(), nullptr);
+    KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
     std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
     KLExportLocationPane* location = destination.locationPane();
-    auto* job = new KLBatchJob(apptest::context());
+    auto* job = new KLBatchJob(KLExportServices{apptest::context()});
     job->dest = kBatchDestFolder;
     job->hostRun = c.hostRun;
     job->host = c.host;
@@ -828,7 +828,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
     job->Release();
   }
   // "Current Folder" shows the photo's folder; "Folder" asks again.
-  KLExportDestination destination(apptest::context(), nullptr);
+  KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
   KLExportLocationPane* location = destination.locationPane();
   KLBatchJob* job = filesJob({"in/a.jpg"});
@@ -851,7 +851,7 @@ TEST_F(export_dialog, TheLocationOffersWhatTheSourcesAllow) {
 }
 
 TEST_F(export_dialog, TheLocationHeaderElidesALongFolderInItsMiddleToItsWidth) {
-  KLExportDestination destination(apptest::context(), nullptr);
+  KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getLocationPane());
   KLExportLocationPane* location = destination.locationPane();
   frame->resize(320, frame->sizeHint().height());
@@ -879,7 +879,7 @@ TEST_F(export_dialog, TheLocationHeaderElidesALongFolderInItsMiddleToItsWidth) {
 }
 
 TEST_F(export_dialog, TheFileNamesPaneBuildsTheExampleAndTheRunsNumbers) {
-  KLExportDestination destination(apptest::context(), nullptr);
+  KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getFileNamesPane());
   KLExportFileNamesPane* names = destination.fileNamesPane();
   ASSERT_EQ(1, names->nameEditors().size());
@@ -924,7 +924,7 @@ TEST_F(export_dialog, TheFileNamesPaneBuildsTheExampleAndTheRunsNumbers) {
 
 TEST_F(export_dialog, TheFileTypePaneOffersTheWritableFormatsAndTheWholeQualityRange) {
   photo("in/a.jpg");
-  KLExportDestination destination(apptest::context(), nullptr);
+  KLExportDestination destination(KLExportServices{apptest::context()}, nullptr);
   std::unique_ptr<MavrelPane> frame(destination.getFileTypePane());
   KLExportFileTypePane* type = destination.fileTypePane();
   KLBatchJob* job = filesJob({"in/a.jpg"});

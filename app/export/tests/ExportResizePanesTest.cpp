@@ -102,7 +102,7 @@ class export_resize_panes : public batchtest::Fixture {
       alerts << request.text;
       return 0;
     });
-    mDlg = std::make_unique<KLExportDlg>(apptest::context(), nullptr, &mManager);
+    mDlg = std::make_unique<KLExportDlg>(KLExportServices{apptest::context()}, nullptr, &mManager);
   }
   void TearDown() override {
     mDlg.reset();
@@ -147,7 +147,7 @@ TEST_F(export_resize_panes, PhotoSizeAndTilingSaveAsTwoStepsAroundTheOthers) {
   types->fileTypeComboBox()->setCurrentIndex(types->fileTypeComboBox()->findData(int(kZRImageFormatPNG)));
   ASSERT_EQ(ZRImageFormatType(kZRImageFormatPNG), mDlg->getTilingFileType());
 
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   job->saveResult = true;
   ASSERT_TRUE(mDlg->save(job));
   QStringList ids;
@@ -167,7 +167,7 @@ TEST_F(export_resize_panes, PhotoSizeAndTilingSaveAsTwoStepsAroundTheOthers) {
   // Sharpening alone: only the finishing step, and the whole photo is still saved.
   mDlg->resetPanes();
   mDlg->enableSharpeningPane();
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   job->saveResult = true;
   ASSERT_TRUE(mDlg->save(job));
   ASSERT_EQ(1, job->stepCount());
@@ -430,13 +430,13 @@ TEST_F(export_resize_panes, AWatermarkIsNeededToExportAndNamesKeepTheirInnerDots
   ASSERT_TRUE(mDlg->isPaneEnable(ExportPaneWatermark));
 
   // Exporting without a watermark warns and adds no step; a cancelled dialog is silent.
-  auto* job = new KLBatchJob(apptest::context());
+  auto* job = new KLBatchJob(KLExportServices{apptest::context()});
   EXPECT_FALSE(mDlg->save(job));
   EXPECT_EQ(QStringList({"A photo needs to be chosen for the watermark."}), alerts);
   EXPECT_EQ(0, job->stepCount());
   job->Release();
   alerts.clear();
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   job->runExport = false;
   EXPECT_FALSE(mDlg->save(job));
   EXPECT_TRUE(alerts.isEmpty());
@@ -464,7 +464,7 @@ TEST_F(export_resize_panes, AWatermarkIsNeededToExportAndNamesKeepTheirInnerDots
 
   // A new preset comes with the sliders' values at top left; the step carries its data.
   pane->sizeSlider()->setValue(30);
-  job = new KLBatchJob(apptest::context());
+  job = new KLBatchJob(KLExportServices{apptest::context()});
   ASSERT_TRUE(mDlg->save(job));
   ASSERT_EQ(1, job->stepCount());
   EXPECT_EQ(q(kZRHBXPluginIDKestinWatermark), job->stepAt(0)->pluginID());

@@ -91,7 +91,7 @@ class PrintDialog : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
-    mSettings = new KLPrintSettings(apptest::context());
+    mSettings = new KLPrintSettings(KLPrintServices{apptest::context()});
     usePaper(QPageSize(QPageSize::A4), 18);
     mSettings->printAreaUnits = kPrintAreaUnitsInches;
   }
@@ -283,7 +283,7 @@ TEST_F(PrintDialog, PreviewLaysOutThePaperAndPlacesThePhotoAsItPrints) {
   // Letter portrait without margins: 8500 × 11000 thousandths in the 425-pixel view.
   usePaper(QPageSize(QPageSize::Letter), 0);
   PreviewModule module(2000, 1000, 300);
-  auto* page = new KLPrintPage(apptest::context());
+  auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
   page->setImageSource(&module);
   {
     auto dialog = open(page);
@@ -367,7 +367,7 @@ TEST_F(PrintDialog, PreviewLaysOutThePaperAndPlacesThePhotoAsItPrints) {
 }
 
 TEST_F(PrintDialog, ACancelledDialogLeavesTheJobsSettingsAsTheyWere) {
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.useSettings(*mSettings);
   Answers answers([](const ZRAlertRequest& request) {
     // The user changes the scale mode and the units, then cancels.
@@ -388,7 +388,7 @@ TEST_F(PrintDialog, ACancelledDialogLeavesTheJobsSettingsAsTheyWere) {
 
 TEST_F(PrintDialog, TheHandCursorGoesWithThePointerOrTheScene) {
   PreviewModule module(2000, 1000, 300);
-  auto* page = new KLPrintPage(apptest::context());
+  auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
   page->setImageSource(&module);
   auto move = [](QGraphicsScene* scene, QPointF at) {
     QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseMove);

@@ -110,7 +110,7 @@ TEST_F(PrintPreviewColor, ThePreviewIsInTheMonitorsColours) {
   };
   for (const Case& c : {Case{"without a profile", nullptr, working}, Case{"Adobe RGB", adobe, adobe}}) {
     ColorModule module(green, c.profile);
-    auto* page = new KLPrintPage(apptest::context());
+    auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
     page->setImageSource(&module);
     __ZRImage* out = nullptr;
     ZRRect rect{0, 0, 0, 0};
@@ -160,7 +160,7 @@ TEST_F(PrintPreviewColor, TheProofShowsThePhotoAsEachColourHandlingPrintsIt) {
   const uint8_t colours[][3] = {{40, 170, 61}, {200, 30, 40}, {30, 60, 200}, {128, 128, 128}};
   for (const auto& colour : colours) {
     ColorModule module(colour, prophoto);
-    auto* page = new KLPrintPage(apptest::context());
+    auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
     page->setImageSource(&module);
     __ZRImage* own = nullptr;
     __ZRColorProfile* named = nullptr;

@@ -152,7 +152,7 @@ TEST_F(PrintSettings, PrintPanelConfirmedOrDismissedThroughTheAnswerer) {
 TEST_F(PrintSettings, FirstRunRemembersTheDefaultPrinterWithPrinterManagedColour) {
   {
     apptest::ScopedAnswerer answerer({1});
-    auto* record = new KLPrintSettings(apptest::context());
+    auto* record = new KLPrintSettings(KLPrintServices{apptest::context()});
     EXPECT_TRUE(answerer.requests.empty()) << "building the record shows nothing";
     const QString printer = record->driverSettings->printerName();
     EXPECT_FALSE(printer.isEmpty());
@@ -185,7 +185,7 @@ TEST_F(PrintSettings, StoredPrinterIsRewrittenOnlyWithoutGoodDriverData) {
     SCOPED_TRACE(c.name);
     settings()->mPrinter = pdf;
     settings()->setPrinterSettings(pdf, c.data, QStringLiteral("Some Printer Profile"), 1);
-    auto* record = new KLPrintSettings(apptest::context());
+    auto* record = new KLPrintSettings(KLPrintServices{apptest::context()});
     EXPECT_EQ(QStringLiteral("Some Printer Profile"), record->colorProfile);
     EXPECT_EQ(kPrintCMRenderingIntentPerceptual, record->renderingIntent);
     const QByteArray now = stored(pdf, "DriverSettings").toByteArray();
@@ -222,7 +222,7 @@ TEST_F(PrintSettings, PrinterNamesAreEscapedAsGroupNames) {
 }
 
 TEST_F(PrintSettings, ScaleModeAndCopiesOfTheRecord) {
-  auto* record = new KLPrintSettings(apptest::context());
+  auto* record = new KLPrintSettings(KLPrintServices{apptest::context()});
   record->imageOffset = ZRPoint{5, 6};
   record->setScaleMode(kPrintAreaImageScaleFit);
   EXPECT_EQ(5, record->imageOffset.x);

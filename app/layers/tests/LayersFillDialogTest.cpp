@@ -39,7 +39,7 @@ class layers_fill_dialog : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(apptest::context(), &mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(KLLayersServices{apptest::context()}, &mHost, KLLayersPlugin::sharedInstance());
     mPane->activate();
   }
   void TearDown() override {
@@ -106,11 +106,11 @@ TEST_F(layers_fill_dialog, ACancelledNewFillLayerLeavesNoLayerAndNoStepAndOkIsOn
 TEST_F(layers_fill_dialog, RestingOnAPresetPreviewsTheLastOneRestedOnAndNoneChangesNothing) {
   KLDoc* doc = mDocs.numbered(2);
   {
-    KLNewFillLayerDialog bare(apptest::context(), doc, 0, kZRBlendModeNormal, 50);
+    KLNewFillLayerDialog bare(KLLayersServices{apptest::context()}, doc, 0, kZRBlendModeNormal, 50);
     EXPECT_EQ(1, bare.presetComboBox()->count()) << "no preset files: \"None\" alone, no separator";
   }
   writePresets();
-  KLNewFillLayerDialog dialog(apptest::context(), doc, 0, kZRBlendModeNormal, 50);
+  KLNewFillLayerDialog dialog(KLLayersServices{apptest::context()}, doc, 0, kZRBlendModeNormal, 50);
   ASSERT_GE(entryOf(dialog, "Warm"), 0);
   ASSERT_GE(entryOf(dialog, "Cool"), 0);
   EXPECT_LT(entryOf(dialog, "Warm"), entryOf(dialog, "Cool"));

@@ -35,7 +35,7 @@ class layers_navigator : public ::testing::Test {
   struct App {
     App() { apptest::App(); }
   } mApp;
-  KLNavigator mPane{apptest::context()};
+  KLNavigator mPane{KLServiceAsk{apptest::context(), &KLAppContext::settings}};
   MavrelNavigatorLoupeHeader mHeader;
   layerstest::Docs mDocs;
 };

@@ -321,7 +321,7 @@ TEST_F(bridge_smart_items, TheLayersPaneReEditsTheItemDoubleClickedOrEditedFromI
   apptest::ScopedAnswerer answers({0});
   open({"add 1", "add 2", "add 4"});
   FakeHost host;
-  KLLayersPane pane(apptest::context(), &host, KLLayersPlugin::sharedInstance());
+  KLLayersPane pane(KLLayersServices{apptest::context()}, &host, KLLayersPlugin::sharedInstance());
   pane.setPluginMgr(&mManager);
   pane.resize(280, 420);
   pane.activate();

@@ -1,5 +1,6 @@
 // Remote deletes and the prune of the publish folder, on the local drive.
 #include "PublishTestSupport.h"
+#include "AppServicesForTests.h"
 
 #include "YSDeleteJob.h"
 #include "YSDeleteMgr.h"
@@ -42,7 +43,7 @@ class DeleteTest : public ::testing::Test {
 
   DriveFixture drive;
   StoreFixture store;
-  YSDeleteMgr manager;
+  YSDeleteMgr manager{KLServiceAsk{apptest::context(), &KLAppContext::remoteServices}};
 };
 
 // The suite's name is what the publish test runs select on.

@@ -193,7 +193,7 @@ TEST(publish_job, StopEndsAfterTheCurrentPhotoWithoutRefresh) {
     ASSERT_EQ(world.store()->addTransaction(&batch, transaction), 0);
   }
   ASSERT_EQ(world.store()->commit(&batch), 0);
-  auto* job = new YSPublishJobPublish(apptest::context());
+  auto* job = new YSPublishJobPublish(YSServices{apptest::context()});
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -257,7 +257,7 @@ TEST(publish_job, UnpublishBatchesAndSharedRecords) {
   }
   ASSERT_EQ(world.store()->commit(&batch), 0);
 
-  auto* job = new YSPublishJobUnpublish(apptest::context());
+  auto* job = new YSPublishJobUnpublish(YSServices{apptest::context()});
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -286,7 +286,7 @@ TEST(publish_job, UnpublishReportsRangesPerBatch) {
   ASSERT_TRUE(world.signIn());
   QStringList ids;
   for (int i = 0; i < 250; ++i) ids << QStringLiteral("none-%1").arg(i);
-  auto* job = new YSPublishJobUnpublish(apptest::context());
+  auto* job = new YSPublishJobUnpublish(YSServices{apptest::context()});
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   ASSERT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();

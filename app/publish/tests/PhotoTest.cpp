@@ -79,7 +79,7 @@ QStringList mergedClasses(PublishWorld& world) {
 }
 
 YSPublishJobPublish* makeJob(PublishWorld& world) {
-  auto* job = new YSPublishJobPublish(apptest::context());
+  auto* job = new YSPublishJobPublish(YSServices{apptest::context()});
   ZRAuthorize* current = world.controller->authorizationCopy(kYSCurrentAuthorization);
   EXPECT_EQ(job->initialize(world.store(), world.controller->config(), current), 0);
   current->Release();
@@ -216,7 +216,7 @@ TEST(publish_photo, PreviewRequestFollowsTheSizeSetting) {
   const QString before = KLSettings::sharedInstance()->fotrelImageSize();
   for (const auto& c : cases) {
     KLSettings::sharedInstance()->setFotrelImageSize(QString::fromLatin1(c.setting));
-    auto* worker = new YSPublishPhoto(apptest::context());
+    auto* worker = new YSPublishPhoto(YSServices{apptest::context()});
     QByteArray data;
     std::thread waiting([&]() { worker->createJpgPreviewForPath(ZRQtPath(path), data); });
     ASSERT_TRUE(eventually([&]() { return !previews->pendingJobs().isEmpty(); }));

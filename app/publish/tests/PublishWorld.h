@@ -94,7 +94,7 @@ struct PublishWorld {
       std::lock_guard<std::mutex> guard(lock);
       warnings << text + QStringLiteral(" | ") + info;
     };
-    controller = new YSCtrlr(apptest::context());
+    controller = new YSCtrlr(YSServices{apptest::context()});
     YSCtrlr::setSharedInstance(controller);
     QObject::connect(controller, &YSCtrlr::publishMsg, controller, [this](YSPublishMsg msg) {
       std::lock_guard<std::mutex> guard(lock);

@@ -36,7 +36,7 @@ TEST(AppContext, AnswersThePublishControllerInPlaceWhenAsked) {
   apptest::App();
   const KLAppContext context = apptest::context();
   YSCtrlr* process = &context.publisher();
-  YSCtrlr own{apptest::context()};
+  YSCtrlr own{YSServices{apptest::context()}};
   YSCtrlr::setSharedInstance(&own);
   EXPECT_EQ(&context.publisher(), &own);
   YSCtrlr::setSharedInstance(nullptr);

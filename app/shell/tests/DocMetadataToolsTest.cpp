@@ -33,7 +33,7 @@ class DocMetadataTools : public ::testing::Test {
     apptest::App();
     catalogue = new FakeCatalogue();
     ZRExploreService::setSharedInstance(catalogue);
-    tools = new KLPreviewSvcMetadataTools();
+    tools = new KLPreviewSvcMetadataTools(apptest::context().exploreAddRef(), KLServiceAsk{apptest::context(), &KLAppContext::settings});
   }
   void TearDown() override {
     tools->Release();

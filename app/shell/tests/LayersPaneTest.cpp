@@ -60,7 +60,7 @@ class layers_pane : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<KLLayersPane>(apptest::context(), &mHost, KLLayersPlugin::sharedInstance());
+    mPane = std::make_unique<KLLayersPane>(KLLayersServices{apptest::context()}, &mHost, KLLayersPlugin::sharedInstance());
     mPane->resize(280, 420);
     mPane->activate();
     // As the layers module forwards it.

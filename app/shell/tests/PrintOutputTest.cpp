@@ -186,7 +186,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
   };
   for (const Case& c : cases) {
     FakePrintModule module(c.photoW, c.photoH);
-    auto* page = new KLPrintPage(apptest::context());
+    auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
     page->setImageSource(&module);
     const ZRRect r = page->getMaxPreviewRect(QSize(c.boxW, c.boxH));
     EXPECT_EQ(c.w, r.width) << c.boxW << "x" << c.boxH << " " << c.photoW << "x" << c.photoH;
@@ -201,14 +201,14 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
     float perInch;
   } densities[] = {{300, 1, 300}, {118.11, 2, 118.11f * 2.54f}, {0, 1, 300}, {-72, 1, 300}};
   for (const Density& d : densities) {
-    auto* page = new KLPrintPage(apptest::context());
+    auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
     page->setImageSource(*makeDoc(8, 8, red, kZRColorProfileSRGB, d.value, d.unit));
     EXPECT_NEAR(d.perInch, page->pixelDensity().x, 0.01) << d.value;
     EXPECT_NEAR(d.perInch, page->pixelDensity().y, 0.01) << d.value;
     page->Release();
   }
   FakePrintModule noDensity(10, 10);
-  auto* page = new KLPrintPage(apptest::context());
+  auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
   page->setImageSource(&noDensity);
   EXPECT_FLOAT_EQ(300.0f, page->pixelDensity().x);
   page->Release();
@@ -216,7 +216,7 @@ TEST_F(PrintOutput, PageSizeDensityAndPreviewRectangle) {
 
 TEST_F(PrintOutput, RenderPlacesTheFittedPhotoAndPreviewsItWhole) {
   const float red[3] = {1, 0, 0};
-  auto* page = new KLPrintPage(apptest::context());
+  auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
   page->setImageSource(*makeDoc(200, 100, red, kZRColorProfileSRGB));
   __ZRImage* out = nullptr;
   ZRRect rect{0, 0, 0, 0};
@@ -256,12 +256,12 @@ TEST_F(PrintOutput, EachPageKeepsItsOwnSourceProfile) {
   std::vector<int> moduleOwn;
   CFMutableArrayRef pages = CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks);
   for (KLDoc* doc : {srgb, adobe}) {
-    auto* page = new KLPrintPage(apptest::context());
+    auto* page = new KLPrintPage(KLPrintServices{apptest::context()});
     page->setImageSource(*doc);
     CFArrayAppendValue(pages, page);
     page->Release();
   }
-  auto* modulePage = new KLPrintPage(apptest::context());
+  auto* modulePage = new KLPrintPage(KLPrintServices{apptest::context()});
   modulePage->setImageSource(&none);
   CFArrayAppendValue(pages, modulePage);
   modulePage->Release();
@@ -327,7 +327,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   docs->insertDoc(mine, -1);
   docs->setCurrent(mine, false);
 
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   const QString photo = writePhoto("green.tif", 30, 20);
   job.addImageSource(photo);
   job.addImageSource(mFolder.filePath(QStringLiteral("missing.tif")));
@@ -348,7 +348,7 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
   EXPECT_EQ(mine, docs->current());
 
   // A photo that is open already is borrowed and stays open.
-  auto* borrowed = new KLPrintPage(apptest::context());
+  auto* borrowed = new KLPrintPage(KLPrintServices{apptest::context()});
   mine->setDocPath(photo);
   borrowed->setImageSource(photo);
   EXPECT_EQ(10, borrowed->imageSize().width);
@@ -358,11 +358,11 @@ TEST_F(PrintOutput, PhotoFilesOpenForThePrintAndTheUsersDocumentStaysCurrent) {
 }
 
 TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
-  KLPrintJob empty{apptest::context()};
+  KLPrintJob empty{KLPrintServices{apptest::context()}};
   EXPECT_FALSE(empty.start(nullptr));
 
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("cancelled.pdf"));
   useA4Pdf(job, pdf);
@@ -377,7 +377,7 @@ TEST_F(PrintOutput, AJobWithoutPagesOrWithACancelledFileChooserPrintsNothing) {
 
 TEST_F(PrintOutput, AFailingPageStopsThePrintAndLeavesNoPdf) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   FakePrintModule broken(40, 30);
   broken.failWith = 1002;
@@ -419,7 +419,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pdf.toStdString());
     const float red[3] = {1, 0, 0};
-    KLPrintJob job{apptest::context()};
+    KLPrintJob job{KLPrintServices{apptest::context()}};
     job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
     useA4Pdf(job, c.pdf, 100);
     apptest::ScopedAnswerer answerer({0});
@@ -438,7 +438,7 @@ TEST_F(PrintOutput, APdfThatCannotBeWrittenIsRefusedAndToldInWords) {
 
 TEST_F(PrintOutput, ProfileThatCannotBeOpenedPrintsNothing) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(*makeDoc(40, 30, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("profile.pdf"));
   useA4Pdf(job, pdf, 100);
@@ -482,7 +482,7 @@ class PrintAcceptance : public PrintOutput {
 
 TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
   const float red[3] = {1, 0, 0};
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(*makeDoc(400, 300, red, kZRColorProfileSRGB));
   const QString pdf = mFolder.filePath(QStringLiteral("one.pdf"));
   useA4Pdf(job, pdf);
@@ -520,7 +520,7 @@ TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
 
 TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(*makeDoc(300, 400, red, kZRColorProfileSRGB));
   job.addImageSource(*makeDoc(400, 300, blue, kZRColorProfileAdobeRGB1998));
   const QString pdf = mFolder.filePath(QStringLiteral("two.pdf"));
@@ -582,7 +582,7 @@ TEST_F(PrintAcceptance, ThePdfShowsEveryChartsColoursAsLittleCmsComputesThem) {
       const QString chart = mFolder.filePath(QStringLiteral("%1.tif").arg(QString::fromLatin1(c.name)));
       ASSERT_TRUE(charttest::WriteChart(chart, c)) << c.name;
       const QString pdf = mFolder.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.name)));
-      KLPrintJob job{apptest::context()};
+      KLPrintJob job{KLPrintServices{apptest::context()}};
       job.addImageSource(chart);
       if (charttest::IsGrey(c.profile)) {
         // Documents are 8- or 16-bit RGB: a grey photo does not open, so it is not printed.
@@ -723,7 +723,7 @@ TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
 TEST_F(PrintOutput, AGreyPhotoPrintsAndPreviewsItsGreys) {
   const QString path = mFolder.filePath(QStringLiteral("grey.jpg"));
   ASSERT_TRUE(colourchart::writeJpeg(path, colourchart::Space::Grey));
-  KLPrintJob job{apptest::context()};
+  KLPrintJob job{KLPrintServices{apptest::context()}};
   job.addImageSource(path);
   ASSERT_EQ(1, job.countPages());
   auto* page = static_cast<KLPrintPage*>(const_cast<void*>(CFArrayGetValueAtIndex(job.pages(), 0)));

@@ -63,7 +63,7 @@ TEST_F(ShellServicesTest, UpdateCheckRunsOnlyWhenDue) {
     settings->setCheckForUpdatesOnLaunch(c.checkOnLaunch);
     settings->setNextUpdateCheckDateTime(now.addSecs(c.nextOffsetSecs));
     settings->writeUpdateSettings(QStringLiteral("1.2"), QStringLiteral("mod"), QStringLiteral("pub"));
-    KLToolbox toolbox{apptest::context()};
+    KLToolbox toolbox{KLServiceAsk{apptest::context(), &KLAppContext::settings}};
     EXPECT_EQ(c.runs, toolbox.start(now));
     EXPECT_FALSE(toolbox.updateAvailable());
     // A check moves the next one a day on; the stored feed values survive either way.
@@ -81,7 +81,7 @@ TEST_F(ShellServicesTest, AnalyticsFollowTheSetting) {
     KLSettings::sharedInstance()->store()->setValue(QStringLiteral("AnalyticsEnabled"), stored);
     const bool expected = KLSettings::sharedInstance()->analyticsEnabled();
     ZRAnalytics::setEnabled(!expected);
-    KLToolbox toolbox{apptest::context()};
+    KLToolbox toolbox{KLServiceAsk{apptest::context(), &KLAppContext::settings}};
     toolbox.start(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(expected, toolbox.analyticsEnabled());
   }
