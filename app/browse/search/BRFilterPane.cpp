@@ -610,7 +610,7 @@ void BRFilterPane::addDefaultSearchCriteria() {
 }
 
 BRFilterSearchCriteriaEditor* BRFilterPane::insertCriteriaEditor() {
-  auto* row = new BRFilterSearchCriteriaEditor(mContext, nullptr);
+  auto* row = new BRFilterSearchCriteriaEditor(KLServiceAsk(mContext, &KLAppContext::explore), nullptr);
   connect(row, &BRFilterSearchCriteriaEditor::removeCriteriaEditor, this, &BRFilterPane::onRemoveCriteriaEditor);
   connect(row, &BRFilterSearchCriteriaEditor::criteriaChanged, this, &BRFilterPane::onCriteriaChanged);
   QFrame* frame = mUi->criteriaEditorFrame;

@@ -8,7 +8,7 @@
 // are built once, on first use, and never change. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QList>
 #include <QMap>
@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include <stdint.h>
+
+#include <utility>
 
 class MavrelDoubleLineEditBase;
 class QComboBox;
@@ -106,7 +108,8 @@ class BRSearchCriteriaData {
   bool getSearchCriteriaParams(ZRExploreSearchParams& params) const;
 
  protected:
-  explicit BRSearchCriteriaData(const KLAppContext& context) : mContext(context) {}
+  // `catalogue` answers the catalogue a choice list is filled from (null while it is stopped).
+  explicit BRSearchCriteriaData(KLServiceAsk<ZRExploreService*> catalogue) : mCatalogue(std::move(catalogue)) {}
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;
 };
