@@ -9,7 +9,7 @@
 // is read after the thread was waited for.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -24,7 +24,9 @@ class QWidget;
 
 class BRCatalogCmd : public ZRQtJob {
  public:
-  explicit BRCatalogCmd(const KLAppContext& context);
+  // Reports into `progress`; catalogues into what `catalogueAddRef` answers on the job (a
+  // reference the job releases; null while the catalogue is stopped).
+  BRCatalogCmd(MavrelProgressMgr& progress, KLServiceAsk<ZRExploreService*> catalogueAddRef);
   ~BRCatalogCmd() override;
 
   void setProgressTitle(const QString& title) { mProgressTitle = title; }
@@ -37,6 +39,7 @@ class BRCatalogCmd : public ZRQtJob {
 
  private:
   MavrelProgressMgr* mProgressMgr;  // the process's
+  KLServiceAsk<ZRExploreService*> mCatalogue;
   int32_t mDepth = 4;
   int32_t mResult = 0;  // written by the thread, read after it was waited for
   QString mProgressTitle;

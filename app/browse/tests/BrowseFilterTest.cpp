@@ -264,7 +264,7 @@ TEST_F(browse_filter_photos, SearchCommandRunsBehindTheWindowAndACancelledOneAns
   open({"a.jpg", "b.jpg"});
   auto* node = new ZRExploreSearchNode();
   node->params().setText(QStringLiteral("a.jpg"));
-  BRSearchAdvancedCmd command{apptest::context()};
+  BRSearchAdvancedCmd command{BRSearchServices(apptest::context())};
   ZRExploreResultView* result = nullptr;
   EXPECT_EQ(0, command.searchAdvanced(node, ZRExploreSortParams(), result, nullptr));
   ASSERT_NE(nullptr, result);
