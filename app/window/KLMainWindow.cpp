@@ -743,7 +743,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   layout->addWidget(barRow);
   mViewStack = new QStackedWidget();
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
-  mBrowsePreview = new BRPreview(mContext);
+  mBrowsePreview = new BRPreview(BRPreview::Services(mContext));
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);

@@ -662,7 +662,7 @@ class BrowseGridFolderTest : public BrowseGridTest {
   void SetUpFolder() {
     mFolder = catalogue({"a.jpg", "b.jpg"});
     mController = std::make_unique<BRController>(&mHost, apptest::context());
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
