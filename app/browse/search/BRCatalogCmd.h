@@ -1,6 +1,7 @@
 // BRCatalogCmd: catalogues folders with their photos (ZRExploreService::catalogFolderSync)
-// as a job on a pool worker while the main thread runs the process's progress window, which
-// the thread ends; catalogFolder waits for the thread and answers the catalogue's result.
+// in the catalogue it is handed, as a job on a pool worker while the main thread runs the
+// progress window it is handed, which the thread ends; catalogFolder waits for the thread
+// and answers the catalogue's result.
 // When another progress window is running already, that one is not touched: the command
 // then reports into it and shows none of its own.
 //
@@ -38,7 +39,7 @@ class BRCatalogCmd : public ZRQtJob {
   void run() override;
 
  private:
-  MavrelProgressMgr* mProgressMgr;  // the process's
+  MavrelProgressMgr* mProgressMgr;  // the handed progress window
   KLServiceAsk<ZRExploreService*> mCatalogue;
   int32_t mDepth = 4;
   int32_t mResult = 0;  // written by the thread, read after it was waited for

@@ -4,8 +4,9 @@
 // catalogue knows, and the conversion of one row into search parameters.
 //
 // A mix-in: a row derives from its widget and from this class and hands over its four
-// controls through the accessors; the class keeps no data of its own. The three tables
-// are built once, on first use, and never change. Main thread.
+// controls through the accessors; the class keeps no data of its own, only the catalogue it
+// fills choice lists from. The three tables are built once, on first use, and never change.
+// Main thread.
 #pragma once
 
 #include "KLServiceAsk.h"
