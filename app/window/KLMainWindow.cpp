@@ -102,10 +102,15 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 const char kEmptyEnvironment[] = "empty";
 
+// The browse module's controller, or null while the module does not run (never made here).
+BRController* browseController() {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  return browse != nullptr ? browse->controller() : nullptr;
+}
+
 // The browse module's albums pane, or null while the module does not run.
 BRAlbumsPane* browseAlbums() {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+  BRController* controller = browseController();
   return controller != nullptr ? controller->albumsPane() : nullptr;
 }
 
@@ -153,7 +158,7 @@ KLFileOpModuleSide* fileOpModuleSide() {
 }
 
 BRPhotoCacheParams* browseCacheParamsSource() {
-  static BRPhotoCacheParams sSource;
+  static BRPhotoCacheParams sSource(&browseController);
   return &sSource;
 }
 
