@@ -70,8 +70,8 @@ int64_t volumeFreeBytes(const ZRQtPath& path) {
 
 }  // namespace
 
-BRDiskCaches::BRDiskCaches(const KLAppContext& context, Owner owner, QObject* parent)
-    : QObject(parent), mContext(context), mOwner(std::move(owner)) {}
+BRDiskCaches::BRDiskCaches(const BRPreviewServices& services, Owner owner, QObject* parent)
+    : QObject(parent), mServices(services), mOwner(std::move(owner)) {}
 
 BRDiskCaches::~BRDiskCaches() { close(); }
 
@@ -80,9 +80,9 @@ ZRPreviewSvc* BRDiskCaches::previewService() const { return mOwner.previewServic
 QWidget* BRDiskCaches::dialogParent() const { return mOwner.dialogParent ? mOwner.dialogParent() : nullptr; }
 
 int32_t BRDiskCaches::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   path = settings->browseDiskCacheLocation();
-  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mContext.hostConfig());
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mServices.hostConfig());
   if (path.isEmpty() || !ZRQtPathUtils::pathExists(path, true)) {
     if (path != fallback && mLocationWarning) {
       mLocationWarning = false;
@@ -146,7 +146,7 @@ int32_t BRDiskCaches::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, M
 }
 
 void BRDiskCaches::showDiskCacheLocWarningDialog(ZRQtPath& path) {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   if (!settings->isMemoryCacheShowPathNotExistWarning()) return;
   MavrelMessageBox box(dialogParent());
   box.setWindowTitle(controllerText("Disk Cache Location"));
@@ -158,7 +158,7 @@ void BRDiskCaches::showDiskCacheLocWarningDialog(ZRQtPath& path) {
   QPushButton* reset = box.addButton(controllerText("Reset"), QMessageBox::ResetRole);
   box.addButton(controllerText("OK"), QMessageBox::AcceptRole);
   box.exec();
-  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mContext.hostConfig());
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath(mServices.hostConfig());
   if (!ZRQtPathUtils::pathExists(fallback, true)) ZRQtPathUtils::createFolder(fallback);
   path = fallback;
   if (box.clickedButton() == reset) settings->setBrowseDiskCacheLocation(fallback);
@@ -171,12 +171,12 @@ int32_t BRDiskCaches::initializeWatchedContentDiskCache() {
     if (mWatchedParams != nullptr) mWatchedParams->Release();
     mWatchedParams = params;
   }
-  const QMap<int, ZRSize> sizes = cacheSizes(mContext.settings());
+  const QMap<int, ZRSize> sizes = cacheSizes(mServices.settings());
   ZRQtPath folder;
   int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kWatchedContentFolder));
   if (result != 0) return result;
   params->setCacheFolder(folder);
-  params->setDatabaseFile(databaseFile(mContext.hostConfig(), kWatchedContentFolder));
+  params->setDatabaseFile(databaseFile(mServices.hostConfig(), kWatchedContentFolder));
   params->setSizes(sizes);
   ZRImageCache* cache = nullptr;
   result = ZRImageCacheMgr::getCacheCopy(params, cache);
@@ -192,7 +192,7 @@ int32_t BRDiskCaches::initializeWatchedContentDiskCache() {
 
 int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
   params = nullptr;
-  const QMap<int, ZRSize> sizes = cacheSizes(mContext.settings());
+  const QMap<int, ZRSize> sizes = cacheSizes(mServices.settings());
   auto* made = new ZRImageCacheParams();
   ZRQtPath folder;
   int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kFastBrowseFolder));
@@ -202,14 +202,14 @@ int32_t BRDiskCaches::makeDiskCacheParams(ZRImageCacheParams*& params) {
   }
   made->setCacheFolder(folder);
   made->setSizes(sizes);
-  const int megabytes = mContext.settings().browseDiskCacheSize();
+  const int megabytes = mServices.settings().browseDiskCacheSize();
   if (megabytes < 1) {
     ZRLogUTF8("BRController::makeDiskCacheParams: BrowseDiskCacheSize %d is below 1 MB\n", megabytes);
     made->Release();
     return kZRBadArgumentErr;
   }
   made->setMaxSize(static_cast<int64_t>(megabytes) * 1048576LL);
-  made->setDatabaseFile(databaseFile(mContext.hostConfig(), kFastBrowseFolder));
+  made->setDatabaseFile(databaseFile(mServices.hostConfig(), kFastBrowseFolder));
   params = made;
   ZRImageCache* check = nullptr;
   result = ZRImageCacheMgr::getCacheCopy(params, check);
@@ -313,7 +313,7 @@ ZRImageCacheParams* BRDiskCaches::getCacheParamsForPhoto(const ZRExploreKey& key
     if (watched != nullptr) watched->AddRef();
   }
   ZRImageCacheParams* answer = fast;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   bool readPhoto = false;
   if (photo == nullptr && service != nullptr && key.isValid() && service->readPhotoCopy(key, photo) == 0) readPhoto = true;
   if (photo != nullptr && service != nullptr && photo->parent().isValid()) {
@@ -378,7 +378,7 @@ void BRDiskCaches::removePhotoFromDiskCache(const ZRQtPath& path) {
 void BRDiskCaches::onImageCacheWriteError(int code) {
   (void)code;
   if (!mWriteErrorLock.tryLock()) return;
-  const ZRQtPath location = mContext.settings().browseDiskCacheLocation();
+  const ZRQtPath location = mServices.settings().browseDiskCacheLocation();
   const int64_t free = mFreeBytes ? mFreeBytes(location) : volumeFreeBytes(location);
   if (free == 0 && mFastCache != nullptr) {
     ZRLogUTF8("The volume that contains Browse's disk cache is out of space. Please free up space.\n");

@@ -11,7 +11,7 @@
 // thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRPreviewServices.h"
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -50,7 +50,7 @@ class BRDiskCaches : public QObject {
     std::function<void()> fastBrowseChanged;
   };
 
-  BRDiskCaches(const KLAppContext& context, Owner owner, QObject* parent = nullptr);
+  BRDiskCaches(const BRPreviewServices& services, Owner owner, QObject* parent = nullptr);
   ~BRDiskCaches() override;
 
   // Builds the watched-content parameters and opens that cache.
@@ -105,7 +105,7 @@ class BRDiskCaches : public QObject {
   ZRPreviewSvc* previewService() const;
   QWidget* dialogParent() const;
 
-  const KLAppContext mContext;
+  const BRPreviewServices mServices;
   Owner mOwner;
   ZRImageCacheParams* mFastParams = nullptr;     // one reference; null while off
   ZRImageCache* mFastCache = nullptr;            // one reference; null while off

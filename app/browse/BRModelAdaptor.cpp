@@ -59,10 +59,10 @@ void replaceRetained(T*& slot, T* value) {
 
 }  // namespace
 
-BRModelAdaptor::BRModelAdaptor(const KLAppContext& context, QObject* parent)
-    : MavrelCommonObjectModel(parent), mContext(context), mWorker(this) {
+BRModelAdaptor::BRModelAdaptor(const BRPreviewServices& services, const BRSearchServices& searches, QObject* parent)
+    : MavrelCommonObjectModel(parent), mServices(services), mSearches(searches), mWorker(this) {
   ZRSize second{0, 0};
-  KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxPreviewSize, second);
+  KLUtils::calculateMaxPreviewSize(mServices.settings(), mMaxPreviewSize, second);
   mFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FolderBadge.png"));
   mFavoriteFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FavoriteFolderBadge.png"));
   mDropboxBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/DropBoxBadge.png"));
@@ -75,8 +75,8 @@ BRModelAdaptor::BRModelAdaptor(const KLAppContext& context, QObject* parent)
   mUnavailableImage = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   // The mount points of the Mac platform are never items of a result; nothing is on Linux.
   if (ZRQtSysInfo::isMacPlatform()) mExcludedPaths.append(ZRQtPath(QStringLiteral("/Volumes"), true));
-  mCatalogue = mContext.exploreAddRef();
-  mPreviewSvc = mContext.previewsAddRef();
+  mCatalogue = mServices.catalogueAddRef();
+  mPreviewSvc = mServices.previewsAddRef();
   // The grid's own client: its jobs are paused, cancelled and prioritised apart from others.
   if (mPreviewSvc != nullptr) mGridClientID.store(mPreviewSvc->makeClientID(QStringLiteral("BrowseGridView")));
 }
@@ -217,7 +217,7 @@ int32_t BRModelAdaptor::searchAdvanced(ZRExploreSearchNode* node, ZRExploreResul
   if (QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread()) {
     // On the main thread a search runs behind the cancellable "Searching" window; the
     // command logs its own failures.
-    BRSearchAdvancedCmd command(mContext);
+    BRSearchAdvancedCmd command(mSearches);
     code = command.searchAdvanced(node, sort, result, nullptr);
     if (code == kUserCancelledErr) return code;
   } else {

@@ -19,7 +19,8 @@
 #pragma once
 
 #include "BRModelAdapterPreviewThread.h"
-#include "KLAppContext.h"
+#include "BRPreviewServices.h"
+#include "BRSearchServices.h"
 
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 
@@ -59,7 +60,9 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   // How many queue entries the walk for a representative photo looks at.
   static constexpr int32_t kRepresentativeWalkLimit = 300;
 
-  explicit BRModelAdaptor(const KLAppContext& context, QObject* parent = nullptr);
+  // `services` answer what the items are read from, `searches` what a search on the main
+  // thread runs behind.
+  BRModelAdaptor(const BRPreviewServices& services, const BRSearchServices& searches, QObject* parent = nullptr);
   ~BRModelAdaptor() override;
 
   // ---- Configuration -------------------------------------------------------------------------
@@ -185,7 +188,8 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   void itemImageReady(const ZRExploreKey& key);
 
  protected:
-  const KLAppContext mContext;
+  const BRPreviewServices mServices;
+  const BRSearchServices mSearches;
 
  private:
   // +1 (or null): the parameters taken under their lock, for any thread.

@@ -137,7 +137,7 @@ int32_t BRModelAdaptor::queuePreviewForResize(ZRExploreBaseItem* item, const QSi
   if (item == nullptr || mPreviewSvc == nullptr || mCache == nullptr) return 0;
   const ZRExploreKey key = item->key();
   const int32_t current = serial(key);
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   ZRPreviewSvcEntry* entry = mPreviewSvc->checkCacheCopy(item->path());
   if (entry == nullptr) {

@@ -69,7 +69,7 @@ QSize BRModelAdaptor::sizeForPreview() const {
 }
 
 QString BRModelAdaptor::getPreviewModeString() const {
-  const KLSettings* settings = &mContext.settings();
+  const KLSettings* settings = &mServices.settings();
   if (!settings->mBrowsePreviewModeVisible) return QStringLiteral("accurate");
   if (settings->mBrowsePreviewMode == 1) return QStringLiteral("fast");
   if (settings->mBrowsePreviewMode == 2) return QStringLiteral("accurate");
@@ -132,7 +132,7 @@ ZRPreviewSvcParams* BRModelAdaptor::makeGridParams(const ZRExploreKey& key, ZREx
   ZRImageCacheParams* diskCache = cacheParamsForPhotoCopy(key, photo);
   params->setDiskCacheParams(diskCache);
   if (diskCache != nullptr) diskCache->Release();
-  params->setWorkingColorSpace(mContext.settings().workingColorSpace());
+  params->setWorkingColorSpace(mServices.settings().workingColorSpace());
   params->setSerial(serial);
   params->setGuid(photo->guid());
   return params;
@@ -165,7 +165,7 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
   params->setStateMachine(machine);
   params->setUseEmbedded(true);
   params->setUseDiskCache(true);
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   ZRNDPresetWrapper* develop = nullptr;
   if (settings != nullptr) {
     code = settings->getSettingForPhotoCopy(photo->guid(), develop, true);
@@ -229,7 +229,7 @@ int32_t BRModelAdaptor::processPreview(ZRExplorePhoto* photo) {
   }
   const ZRExploreKey key = photo->key();
   const int32_t fresh = makeSerial(key);
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   if (settings == nullptr) {
     ZRLogEvent(kZRNotFoundErr, "BRModelAdaptor", __LINE__);
     return kZRNotFoundErr;

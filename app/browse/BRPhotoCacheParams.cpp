@@ -1,11 +1,13 @@
 #include "BRPhotoCacheParams.h"
 
 #include "BRController.h"
-#include "BRPlugin.h"
+
+#include <utility>
+
+BRPhotoCacheParams::BRPhotoCacheParams(std::function<BRController*()> controller) : mController(std::move(controller)) {}
 
 ZRImageCacheParams* BRPhotoCacheParams::cacheParamsForPhoto(const ZRExploreKey& key) {
-  BRPlugin* plugin = BRPlugin::existingInstance();
-  BRController* controller = plugin != nullptr ? plugin->controller() : nullptr;
+  BRController* controller = mController ? mController() : nullptr;
   // The controller's answer is already the caller's reference.
   return controller != nullptr ? controller->getCacheParamsForPhoto(key, nullptr) : nullptr;
 }

@@ -56,7 +56,7 @@ void logUnlessCancelled(const char* what, int32_t code) {
 
 }  // namespace
 
-BRPreview::BRPreview(const KLAppContext& context, QWidget* parent) : QWidget(parent), mContext(context) {
+BRPreview::BRPreview(const Services& services, QWidget* parent) : QWidget(parent), mServices(services) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("BRPreview"));
   resize(847, 621);
   setWindowTitle(tr("BRPreview"));
@@ -87,7 +87,7 @@ BRPreview::~BRPreview() { delete mGridController; }
 
 void BRPreview::startup(BRController* controller) {
   mController = controller;
-  initialize(mContext.settings().lastBrowseGridSetting());
+  initialize(mServices.settings().lastBrowseGridSetting());
   HBXHost* host = controller != nullptr ? controller->host() : nullptr;
   mShowSubFolders = host != nullptr ? host->showSubfolderCheckBox() : nullptr;
   if (mShowSubFolders)
@@ -96,8 +96,11 @@ void BRPreview::startup(BRController* controller) {
 
 void BRPreview::initialize(int32_t columns) {
   mGridView->setGridMode(1);
-  mGridController = new BRGridController(mContext, mController, columns, mGridView, mController->modelAdaptor());
-  KLSettings* settings = &mContext.settings();
+  // The grid works for the browse controller, over its model: it takes the controller's
+  // services, not the widget's.
+  mGridController =
+      new BRGridController(mController->context(), mController, columns, mGridView, mController->modelAdaptor());
+  KLSettings* settings = &mServices.settings();
   mGridController->setShowCellIdentifier(settings->browseShowDebugKeys());
   connect(mGridController, &MavrelBrowserController::currentPathInvalid, this, &BRPreview::onCurrentPathInvalid);
   connect(mGridController, &MavrelBrowserController::doubleClickPreviewSignal, this,
@@ -132,7 +135,7 @@ int32_t BRPreview::openFolder(const ZRExploreKey& folder, bool force, const QLis
   if (!force && mController->location()->key() == folder) return 0;
   BRModelAdaptor* model = mController->modelAdaptor();
   model->clearWaitingQueue(true);
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRQtPath path;
   ExploreItemType type = kExploreItemTypeUnknown;
@@ -163,7 +166,7 @@ int32_t BRPreview::openFolder(const ZRQtPath& path, bool force, const QList<ZREx
   if (path.isEmpty() || mController == nullptr) return 0;
   if (!force && mController->currentFolder() == ZRQtPath(path.text(), true)) return 0;
   mGridController->clearNavHistory();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreKey key;
   int32_t result = service->keyFromPath(ZRQtPath(path.text(), true), key);
@@ -232,7 +235,7 @@ int32_t BRPreview::openKey(const ZRExploreKey& key, bool force, const QList<ZREx
   if (host != nullptr) host->trackFeatureValue(CFSTR("BrowseCellCount"), mGridController->gridKeysCount());
   if (!mController->views()->isCurrentViewLocked()) mController->buildCurrentViewStrategyBreadcrumbs(key);
   // The location is kept for the next start.
-  mContext.settings().setBrowseLastBrowsedPath(location);
+  mServices.settings().setBrowseLastBrowsedPath(location);
   mController->updateNavigationButtonStates();
   mController->reprioritizeProcessingForViewChange(mGridController->visibleKeys());
   emit keyOpen(key);
@@ -245,7 +248,7 @@ void BRPreview::shouldSubFolderViewBeActive(const ZRExploreKey& key, bool ignore
   enabled = false;
   const BRViewStrategyType current = mController->currentViewStrategyType();
   if (!(current == kBRViewStrategyNone || current == kBRViewStrategyFolder || ignoreViewType)) return;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr || !key.isValid()) return;
   ZRExploreBaseItem* item = nullptr;
   if (service->readCopy(key, 2, item) != 0 || item == nullptr) return;
@@ -288,7 +291,7 @@ void BRPreview::updateViewAfterFolderRename(const ZRQtPath& location, const ZRQt
   if (mController == nullptr || location.isEmpty() || oldPath.isEmpty() || newPath.isEmpty()) return;
   BRModelAdaptor* model = mController->modelAdaptor();
   BRViewLocation* shown = mController->location();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (model == nullptr || shown == nullptr || service == nullptr) return;
   ZRExploreKey oldKey;
   service->keyFromPath(ZRQtPath(oldPath.text(), true), oldKey);
@@ -307,7 +310,7 @@ void BRPreview::updateViewAfterFolderRename(const ZRQtPath& location, const ZRQt
   shown->setFolder(newKey);
   shown->setFolderPath(renamed);
   mController->rebuildBreadcrumbs();
-  mContext.settings().setBrowseLastBrowsedPath(shown);
+  mServices.settings().setBrowseLastBrowsedPath(shown);
 }
 
 bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) const {
@@ -315,7 +318,7 @@ bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) con
   if (location == nullptr || location->type() != BRViewLocation::kSmartAlbum || location->smartAlbumName().isEmpty())
     return false;
   if (change.kind() != kExploreMessageUpdate || (change.flags() & kExploreHintAddToAlbum) == 0) return false;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   ZRExploreSearchParams* params = service != nullptr ? service->getSmartAlbumByNameCopy(location->smartAlbumName()) : nullptr;
   if (params == nullptr) return false;
   const bool same = !params->id().isEmpty() && params->id() == change.guid();
@@ -324,7 +327,7 @@ bool BRPreview::smartAlbumNeedsRefresh(const ZRExploreServiceChange& change) con
 }
 
 int32_t BRPreview::openSmartAlbumByExploreKey(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr || mController == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreBaseItem* item = nullptr;
   int32_t result = service->readCopy(key, kExploreReadItemOnly, item);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "BRViewStrategy.h"
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLExternalEditor.h"
 
 #include <ZRQtStack/ZRCoreStackGeometry.h>
@@ -30,7 +30,24 @@ class BRPreview : public QWidget, public KLPathProvider {
   Q_OBJECT
 
  public:
-  explicit BRPreview(const KLAppContext& context, QWidget* parent = nullptr);
+  // What the widget asks at each use: the catalogue and the settings of what it shows, the
+  // file operations and the browse module's undo stack they land on, and the module
+  // manager that opens photos in another module.
+  struct Services {
+    explicit Services(const KLAppContext& context)
+        : settings(context, &KLAppContext::settings),
+          catalogue(context, &KLAppContext::explore),
+          fileOps(context, &KLAppContext::fileOps),
+          browse(context, &KLAppContext::browsePlugin),
+          modules(context, &KLAppContext::pluginMgr) {}
+    KLServiceAsk<KLSettings&> settings;
+    KLServiceAsk<ZRExploreService*> catalogue;  // null while the catalogue is stopped
+    KLServiceAsk<KLFileOpService&> fileOps;
+    KLServiceAsk<BRPlugin&> browse;
+    KLServiceAsk<KLPluginMgr&> modules;
+  };
+
+  explicit BRPreview(const Services& services, QWidget* parent = nullptr);
   ~BRPreview() override;
 
   void startup(BRController* controller);
@@ -149,7 +166,7 @@ class BRPreview : public QWidget, public KLPathProvider {
   void leftArrowClicked(QKeyEvent* event);
   void rightArrowClicked(QKeyEvent* event);
 
-  const KLAppContext mContext;
+  const Services mServices;
   bool mActive = false;
   BRController* mController = nullptr;           // borrowed
   BRGridController* mGridController = nullptr;   // owned

@@ -14,7 +14,7 @@
 
 int32_t BRPreview::onCopySelectionClicked() {
   const QList<ZRQtPath> paths = selectionPaths(true);
-  if (!paths.isEmpty()) mContext.fileOps().copySelectionToPasteBuffer(paths);
+  if (!paths.isEmpty()) mServices.fileOps().copySelectionToPasteBuffer(paths);
   return 0;
 }
 
@@ -28,11 +28,11 @@ int32_t BRPreview::onPasteClicked() {
 }
 
 int32_t BRPreview::pasteToFolder() {
-  KLFileOpService* service = &mContext.fileOps();
+  KLFileOpService* service = &mServices.fileOps();
   if (mController == nullptr || !service->hasPastItems()) return 0;
   const ZRQtPath target = pasteTarget(selectionPaths(false), mController->currentFolder());
   const int32_t result = service->pasteToTarget(target);
-  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
+  if (result == 0) mServices.browse().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -47,9 +47,9 @@ int32_t BRPreview::onRenameClicked() {
   }
   if (paths.isEmpty()) return 0;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
-  const int32_t result = mContext.fileOps().rename(groups, kFileOpContextBrowser);
+  const int32_t result = mServices.fileOps().rename(groups, kFileOpContextBrowser);
   groups->Release();
-  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
+  if (result == 0) mServices.browse().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -66,9 +66,9 @@ int32_t BRPreview::deleteSelectionFolder() {
   const QList<ZRQtPath> paths = selectionPaths(true);
   if (paths.isEmpty()) return 0;
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
-  const int32_t result = mContext.fileOps().recycleSelection(groups);
+  const int32_t result = mServices.fileOps().recycleSelection(groups);
   groups->Release();
-  if (result == 0) mContext.browsePlugin().addFileOpServiceUndoProxy();
+  if (result == 0) mServices.browse().addFileOpServiceUndoProxy();
   return result;
 }
 
@@ -90,9 +90,9 @@ int32_t BRPreview::onAddSubfolderClicked() {
     containers.append(mGridController->getObjectPathByKey(current.first()));
   const ZRQtPath parent = newFolderParent(containers, mController->currentFolder());
   if (parent.isEmpty()) return 0;
-  const int32_t result = mContext.fileOps().createDir(ZRQtPath(parent.text(), true));
+  const int32_t result = mServices.fileOps().createDir(ZRQtPath(parent.text(), true));
   if (result == 0) {
-    mContext.browsePlugin().addFileOpServiceUndoProxy();
+    mServices.browse().addFileOpServiceUndoProxy();
     mGridController->reinitGrid();
   }
   return result;

@@ -53,15 +53,15 @@ QString bridgeName() { return QString::fromLatin1(BRPreviewGeneratorBridge::kBRP
 
 // ---- The bridge -------------------------------------------------------------------------------------------
 
-BRPreviewGeneratorBridge::BRPreviewGeneratorBridge() {
-  mPreviews = ZRPreviewSvc::sharedInstanceAddRef();
+BRPreviewGeneratorBridge::BRPreviewGeneratorBridge(const BRPreviewServices& services) {
+  mPreviews = services.previewsAddRef();
   // A client of its own: pausing, limiting or cancelling the bridge's jobs leaves every
   // other client's alone.
   if (mPreviews != nullptr) {
     mClientID = mPreviews->makeClientID(bridgeName());
     mPreviews->addListener(this);
   }
-  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mCatalogue = services.catalogueAddRef();
 }
 
 BRPreviewGeneratorBridge::~BRPreviewGeneratorBridge() {
@@ -212,12 +212,13 @@ int32_t BRPreviewGeneratorBridge::stopPreviewProcessing(const ZRQtPath& folder, 
 
 // ---- Fit-size and thumbnail policies ------------------------------------------------------------------------
 
-BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const KLAppContext& context) : mContext(context) {
-  mPreviews = mContext.previewsAddRef();
-  mCatalogue = mContext.exploreAddRef();
-  mSettings = mContext.photoSettingsAddRef();
-  mTools = new KLPreviewSvcMetadataTools(mContext.exploreAddRef(), KLServiceAsk{mContext, &KLAppContext::settings});
-  KLUtils::calculateMaxPreviewSize(mContext.settings(), mMaxSize, mSecondSize);
+BRFitSizeFavoriteStrategy::BRFitSizeFavoriteStrategy(const BRPreviewServices& services)
+    : mUserSettings(services.settings) {
+  mPreviews = services.previewsAddRef();
+  mCatalogue = services.catalogueAddRef();
+  mSettings = services.photoSettingsAddRef();
+  mTools = new KLPreviewSvcMetadataTools(services.catalogueAddRef(), services.settings);
+  KLUtils::calculateMaxPreviewSize(mUserSettings(), mMaxSize, mSecondSize);
   mFileDate = [](const ZRQtPath& path) { return QFileInfo(path.text()).lastModified(); };
   mMarks = std::make_unique<ZRExploreProcessedMarks>(mCatalogue);
 }
@@ -366,7 +367,7 @@ int32_t BRFitSizeFavoriteStrategy::makePreview(const BRFavoritePreviewParams& pa
   request->setClientID(params.clientID);
   request->setClientName(QString::fromLatin1(BRPreviewGeneratorBridge::kBRPreviewBridgeID));
   request->setPriority(0);
-  request->setWorkingColorSpace(mContext.settings().workingColorSpace());
+  request->setWorkingColorSpace(mUserSettings().workingColorSpace());
   const bool raw = path.isRawPhoto();
   int32_t normal = thumbnails() ? 8 : (raw ? 1540 : 4);
   if (thumbnails()) {
@@ -443,9 +444,9 @@ void BRFitSizeFavoriteStrategy::completed(const BRFavoritePreviewParams& params,
 
 // ---- Fast policy ----------------------------------------------------------------------------------------
 
-BRFastFavoritePreviewStrategy::BRFastFavoritePreviewStrategy(const KLAppContext& context, int32_t level)
-    : mContext(context), mLevel(level) {
-  mCatalogue = mContext.exploreAddRef();
+BRFastFavoritePreviewStrategy::BRFastFavoritePreviewStrategy(const BRPreviewServices& services, int32_t level)
+    : mServices(services), mLevel(level) {
+  mCatalogue = mServices.catalogueAddRef();
 }
 
 BRFastFavoritePreviewStrategy::~BRFastFavoritePreviewStrategy() {
@@ -457,11 +458,11 @@ int32_t BRFastFavoritePreviewStrategy::checkFavoritePreview(const BRFavoritePrev
                                                             bool& cached, bool& wanted) {
   cached = false;
   wanted = true;
-  ZRPreviewSvc* previews = mContext.previews();
-  ZRNDService* settings = mContext.photoSettings();
+  ZRPreviewSvc* previews = mServices.previews();
+  ZRNDService* settings = mServices.photoSettings();
   if (previews == nullptr || settings == nullptr || mCatalogue == nullptr) return kZRMissingServiceErr;
   ZRSize maxSize{0, 0}, second{0, 0};
-  KLUtils::calculateMaxPreviewSize(mContext.settings(), maxSize, second);
+  KLUtils::calculateMaxPreviewSize(mServices.settings(), maxSize, second);
   QString guid;
   if (ZRPreviewSvcEntry* record = previews->checkCacheCopy(path)) {
     guid = record->guid();
@@ -525,7 +526,7 @@ int32_t BRFastFavoritePreviewStrategy::checkFavoritePreview(const BRFavoritePrev
   request->setPriority(0);
   request->setKey(key);
   request->setGuid(guid);
-  request->setWorkingColorSpace(mContext.settings().workingColorSpace());
+  request->setWorkingColorSpace(mServices.settings().workingColorSpace());
   request->setOrientation(orientation);
   if (preset != nullptr) request->setPresetObject(preset, uuid);
   if (params.diskCacheParams != nullptr) request->setDiskCacheParams(params.diskCacheParams);

@@ -13,7 +13,7 @@
 // into a service; the shutting-down flag is atomic.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRPreviewServices.h"
 
 #include <ZRQtExplore/IExplorePreviewBridge.h>
 #include <ZRQtPreview/IPreviewSvcListener.h>
@@ -67,7 +67,8 @@ class BRPreviewGeneratorBridge : public IExplorePreviewBridge, public IPreviewSv
   static const char* const kBRPreviewBridgeID;       // "PreviewBridge"
   static const char* const kFavoritesStrategyFSM;    // "favorites"
 
-  BRPreviewGeneratorBridge();
+  // Takes the previews and the catalogue `services` answer now (a reference each).
+  explicit BRPreviewGeneratorBridge(const BRPreviewServices& services);
 
   int32_t clientID() const { return mClientID; }
   void setDiskCacheParams(ZRImageCacheParams* params);
@@ -116,7 +117,7 @@ class BRPreviewGeneratorBridge : public IExplorePreviewBridge, public IPreviewSv
 // The fit-size policy (cache level 4) and, derived from it, the thumbnail policy (level 1).
 class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
  public:
-  explicit BRFitSizeFavoriteStrategy(const KLAppContext& context);
+  explicit BRFitSizeFavoriteStrategy(const BRPreviewServices& services);
 
   int32_t checkFavoritePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path, const ZRExploreKey& key,
                                bool& cached, bool& wanted) override;
@@ -149,7 +150,7 @@ class BRFitSizeFavoriteStrategy : public IFavoritePreviewStrategy {
   int32_t markProcessed(ZRExplorePhoto* photo, const QDateTime& fileDate);
   void leaveInFlight(const ZRExploreKey& key);
 
-  const KLAppContext mContext;
+  KLServiceAsk<KLSettings&> mUserSettings;     // read again by each request
   ZRPreviewSvc* mPreviews = nullptr;           // one reference
   ZRExploreService* mCatalogue = nullptr;      // one reference
   ZRNDService* mSettings = nullptr;            // one reference
@@ -178,7 +179,7 @@ class BRThumbnailFavoriteStrategy : public BRFitSizeFavoriteStrategy {
 
 class BRFastFavoritePreviewStrategy : public IFavoritePreviewStrategy {
  public:
-  BRFastFavoritePreviewStrategy(const KLAppContext& context, int32_t level);
+  BRFastFavoritePreviewStrategy(const BRPreviewServices& services, int32_t level);
   int32_t checkFavoritePreview(const BRFavoritePreviewParams& params, const ZRQtPath& path, const ZRExploreKey& key,
                                bool& cached, bool& wanted) override;
 
@@ -186,7 +187,7 @@ class BRFastFavoritePreviewStrategy : public IFavoritePreviewStrategy {
   ~BRFastFavoritePreviewStrategy() override;
 
  private:
-  const KLAppContext mContext;
+  const BRPreviewServices mServices;
   int32_t mLevel;
   ZRExploreService* mCatalogue = nullptr;  // one reference
 };

@@ -39,7 +39,7 @@ QList<ZRQtPath> BRPreview::selectionPathsSortedForEdit() const {
   if (mGridController == nullptr || mController == nullptr) return paths;
   const QList<ZRExploreKey> ordered =
       orderForEdit(mGridController->mostSelectedKey(), mGridController->sortedSelectionKeys());
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   BRModelAdaptor* model = mController->modelAdaptor();
   if (service == nullptr || model == nullptr) return paths;
   for (const ZRExploreKey& key : ordered) {
@@ -116,7 +116,7 @@ int32_t BRPreview::rotateSelection(ZRCoreRotateDirection direction) {
 
 void BRPreview::editinPluginClicked() {
   auto* action = qobject_cast<QAction*>(sender());
-  KLPluginMgr* manager = &mContext.pluginMgr();
+  KLPluginMgr* manager = &mServices.modules();
   if (action == nullptr) return;
   KLPluginSwitchInfo info(action->data().toString());
   for (const ZRQtPath& path : selectionPaths(true)) info.filesToHand.append(path.text());

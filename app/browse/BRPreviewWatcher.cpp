@@ -9,10 +9,10 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 
-BRPreviewWatcher::BRPreviewWatcher(const KLAppContext& context, BRController* controller, int delayMilliseconds,
+BRPreviewWatcher::BRPreviewWatcher(const BRPreviewServices& services, BRController* controller, int delayMilliseconds,
                                    std::function<void()> callback)
-    : mContext(context), mController(controller), mCallback(std::move(callback)) {
-  mCatalogue = mContext.exploreAddRef();
+    : mPreviews(services.previews), mController(controller), mCallback(std::move(callback)) {
+  mCatalogue = services.catalogueAddRef();
   mTimer.setSingleShot(true);
   mTimer.setInterval(delayMilliseconds);
   connect(&mTimer, &QTimer::timeout, this, [this] {
@@ -82,7 +82,7 @@ void BRPreviewWatcher::relist(const ZRQtPath& folder, bool removeMissing) {
 }
 
 void BRPreviewWatcher::dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) {
-  ZRPreviewSvc* previews = mContext.previews();
+  ZRPreviewSvc* previews = mPreviews();
   int32_t changes = 0;
   bool removed = false;
   QList<ZRQtPath> changed;

@@ -10,7 +10,7 @@
 // and the services; the delay timer is started on the main thread (queued signal).
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRPreviewServices.h"
 
 #include <ZRQtExplore/ZRExploreDSWatcher.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -29,8 +29,9 @@ class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
   Q_OBJECT
 
  public:
-  // The watcher asks the services of `context` (copied); `controller` may be null.
-  BRPreviewWatcher(const KLAppContext& context, BRController* controller, int delayMilliseconds,
+  // The watcher keeps the catalogue `services` answer now and asks them for the previews at
+  // each report; `controller` may be null.
+  BRPreviewWatcher(const BRPreviewServices& services, BRController* controller, int delayMilliseconds,
                    std::function<void()> callback);
   ~BRPreviewWatcher() override;
 
@@ -57,7 +58,7 @@ class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
   // what is no longer on disk leaves the listing.
   void relist(const ZRQtPath& folder, bool removeMissing);
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRPreviewSvc*> mPreviews;  // null while the previews are stopped
   BRController* mController;  // borrowed
   std::function<void()> mCallback;
   QList<ZRQtPath> mPaths;

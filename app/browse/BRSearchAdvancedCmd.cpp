@@ -7,8 +7,8 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRSearchAdvancedCmd::BRSearchAdvancedCmd(const KLAppContext& context, QObject* parent)
-    : ZRQtJob(parent), mContext(context) {
+BRSearchAdvancedCmd::BRSearchAdvancedCmd(const BRSearchServices& services, QObject* parent)
+    : ZRQtJob(parent), mServices(services) {
   setObjectName(QStringLiteral("BRSearchAdvancedCmd"));
 }
 
@@ -26,7 +26,7 @@ int32_t BRSearchAdvancedCmd::searchAdvanced(ZRExploreSearchNode* node, const ZRE
   mNoProgress = false;
   if (mResultView != nullptr) mResultView->Release();
   mResultView = nullptr;
-  brsearch::runBehindProgress(mContext, *this, [this] {
+  brsearch::runBehindProgress(mServices, *this, [this] {
     mNoProgress = true;
     mResult = searchAdvancedSelf(mNode, mSort, mResultView, mSession);
   });
@@ -39,7 +39,7 @@ int32_t BRSearchAdvancedCmd::searchAdvanced(ZRExploreSearchNode* node, const ZRE
 int32_t BRSearchAdvancedCmd::searchAdvancedSelf(ZRExploreSearchNode* node, const ZRExploreSortParams& sort,
                                                 ZRExploreResultView*& result, ZRExploreServiceSession* session) {
   result = nullptr;
-  return brsearch::runSearch(mContext, !mNoProgress, session, mTimingLogLevel, "BRSearchAdvancedCmd",
+  return brsearch::runSearch(mServices, !mNoProgress, session, mTimingLogLevel, "BRSearchAdvancedCmd",
                              [&](ZRExploreService* service, __ZRProgress* progress, ZRExploreServiceSession* passed) {
                                return service->searchAdvancedSync(node, sort, result, progress, passed);
                              });
@@ -48,5 +48,5 @@ int32_t BRSearchAdvancedCmd::searchAdvancedSelf(ZRExploreSearchNode* node, const
 void BRSearchAdvancedCmd::run() {
   mResult = searchAdvancedSelf(mNode, mSort, mResultView, mSession);
   // Ends the progress window the entry runs on the main thread.
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }

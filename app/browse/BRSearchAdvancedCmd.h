@@ -8,7 +8,7 @@
 // the main thread waits, so the caller keeps the node alive until the entry returns.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRSearchServices.h"
 
 #include <ZRQtExplore/ZRExploreSortParams.h>
 
@@ -24,7 +24,7 @@ class BRSearchAdvancedCmd : public ZRQtJob {
   Q_OBJECT
 
  public:
-  explicit BRSearchAdvancedCmd(const KLAppContext& context, QObject* parent = nullptr);
+  explicit BRSearchAdvancedCmd(const BRSearchServices& services, QObject* parent = nullptr);
   ~BRSearchAdvancedCmd() override;
 
   // Main thread. 0 with the result view (+1, or null) in `result`; 1007 when the user
@@ -43,7 +43,7 @@ class BRSearchAdvancedCmd : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const BRSearchServices mServices;
   int32_t mTimingLogLevel = 0;
   int32_t mResult = 0;
   bool mNoProgress = true;

@@ -11,9 +11,9 @@
 
 namespace brsearch {
 
-bool runBehindProgress(const KLAppContext& context, ZRQtJob& thread, const std::function<void()>& inlineRun) {
-  MavrelProgressMgr* progress = &context.progress();
-  if (progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
+bool runBehindProgress(const BRSearchServices& services, ZRQtJob& thread, const std::function<void()>& inlineRun) {
+  MavrelProgressMgr* progress = &services.progress();
+  if (progress->beginProgress(services.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0) {
     inlineRun();
     return false;
   }
@@ -26,15 +26,15 @@ bool runBehindProgress(const KLAppContext& context, ZRQtJob& thread, const std::
   return true;
 }
 
-int32_t runSearch(const KLAppContext& context, bool withProgress, ZRExploreServiceSession* session,
+int32_t runSearch(const BRSearchServices& services, bool withProgress, ZRExploreServiceSession* session,
                   int32_t timingLogLevel, const char* name,
                   const std::function<int32_t(ZRExploreService*, __ZRProgress*, ZRExploreServiceSession*)>& call) {
-  ZRExploreService* service = context.explore();
+  ZRExploreService* service = services.catalogue();
   if (service == nullptr) {
     ZRLogEvent(kZRObjectNotObtainedErr, __FILE__, __LINE__);
     return kZRObjectNotObtainedErr;
   }
-  MavrelProgressMgr* progress = withProgress ? &context.progress() : nullptr;
+  MavrelProgressMgr* progress = withProgress ? &services.progress() : nullptr;
   if (progress != nullptr)
     progress->beginStage(0, QCoreApplication::translate("BRSearchAdvancedCmd", "Searching..."), 0);
   // The session the search runs in is held for its duration: the caller's, or one of our

@@ -34,9 +34,14 @@ const QString& stageName() {
 
 }  // namespace
 
-BRUndoCmdApplyPreset::BRUndoCmdApplyPreset(const std::string& presetPath, const QList<QString>& photos,
-                                           IZRNDProgressProvider* progressProvider, std::function<void()> completion)
-    : mPresetPath(presetPath), mProvider(progressProvider), mPhotos(photos), mCompletion(std::move(completion)) {
+BRUndoCmdApplyPreset::BRUndoCmdApplyPreset(KLServiceAsk<ZRNDService*> photoSettings, const std::string& presetPath,
+                                           const QList<QString>& photos, IZRNDProgressProvider* progressProvider,
+                                           std::function<void()> completion)
+    : mPhotoSettings(std::move(photoSettings)),
+      mPresetPath(presetPath),
+      mProvider(progressProvider),
+      mPhotos(photos),
+      mCompletion(std::move(completion)) {
   setText(QCoreApplication::translate("BRUndoCmdApplyPreset", "Apply Preset"));
 }
 
@@ -155,7 +160,7 @@ int32_t BRUndoCmdApplyPreset::applyTo(ZRNDService* service, const QString& photo
 }
 
 int32_t BRUndoCmdApplyPreset::doRedo() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return LOGGED(kZRAllocationErr);
   ZRHeldCore<ZRNDPresetWrapper> preset;
   int32_t result = service->getPresetCopy(QString::fromStdString(mPresetPath), *preset.out());
@@ -184,7 +189,7 @@ int32_t BRUndoCmdApplyPreset::doRedo() {
 
 int32_t BRUndoCmdApplyPreset::doUndo() {
   if (!mSaved) return kZRNoResultErr;
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return LOGGED(kZRAllocationErr);
   // A rollback after a cancel runs on the cancelled progress: its answers stop nothing.
   int32_t result = pccmd::beginStage(mProgress, 0, stageName(), mPhotos.size());

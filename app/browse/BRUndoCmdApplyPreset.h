@@ -17,6 +17,8 @@
 // widget work to the main thread.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/CBaseProgress.h>
 
 #include <QList>
@@ -35,8 +37,9 @@ class ZRNDService;
 
 class BRUndoCmdApplyPreset : public QUndoCommand, public ZRQtJob {
  public:
-  // Takes the provider over (may be null).
-  BRUndoCmdApplyPreset(const std::string& presetPath, const QList<QString>& photos,
+  // Each run asks `photoSettings` for the per-photo settings service (a reference it
+  // releases; null while the service is stopped). Takes the provider over (may be null).
+  BRUndoCmdApplyPreset(KLServiceAsk<ZRNDService*> photoSettings, const std::string& presetPath, const QList<QString>& photos,
                        IZRNDProgressProvider* progressProvider, std::function<void()> completion);
   ~BRUndoCmdApplyPreset() override;
 
@@ -58,6 +61,7 @@ class BRUndoCmdApplyPreset : public QUndoCommand, public ZRQtJob {
   int32_t doRedo();
   int32_t doUndo();
 
+  KLServiceAsk<ZRNDService*> mPhotoSettings;
   std::string mPresetPath;
   QString mPresetModule;
   IZRNDProgressProvider* mProvider = nullptr;  // owned

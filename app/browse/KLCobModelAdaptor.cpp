@@ -26,13 +26,14 @@ uint64_t pack(const QSize& size) {
 
 }  // namespace
 
-KLCobModelAdaptor::KLCobModelAdaptor(const KLAppContext& context, QObject* parent) : BRModelAdaptor(context, parent) {}
+KLCobModelAdaptor::KLCobModelAdaptor(const BRPreviewServices& services, const BRSearchServices& searches, QObject* parent)
+    : BRModelAdaptor(services, searches, parent) {}
 
 KLCobModelAdaptor::~KLCobModelAdaptor() = default;
 
 void KLCobModelAdaptor::installMaker() {
   KLLayersBrowserModel::installMaker(
-      [](const KLAppContext& context) -> KLLayersBrowserModel* { return new KLCobModelAdaptor(context); });
+      [](const KLAppContext& context) -> KLLayersBrowserModel* { return new KLCobModelAdaptor(BRPreviewServices(context), BRSearchServices(context)); });
 }
 
 void KLCobModelAdaptor::setDescendAllDirectories(bool descend) {
@@ -103,7 +104,7 @@ int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZREx
 
 void KLCobModelAdaptor::watchFolder(const ZRQtPath& folder) {
   if (mWatcher == nullptr) {
-    mWatcher = new BRPreviewWatcher(mContext, nullptr, kFolderChangeDelay, [this] {
+    mWatcher = new BRPreviewWatcher(mServices, nullptr, kFolderChangeDelay, [this] {
       if (mFolderChanged) mFolderChanged();
     });
     mWatcher->setParent(this);
@@ -120,7 +121,7 @@ ZRExploreKey KLCobModelAdaptor::browseExtras(const ZRExploreKey& firstKey, const
   const QString firstName = mTopLevelNames.first();
   const QString secondName = mTopLevelNames.size() > 1 ? mTopLevelNames.at(1) : QString();
   mBasePath = mTopLevelDirs.value(firstName).pathOnly();
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.catalogue();
   if (catalogue == nullptr) return ZRExploreKey();
   ZRExploreFolder* root = new ZRExploreFolder();
   // One root for every run: storing it again replaces the last run's instead of adding

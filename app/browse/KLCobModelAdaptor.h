@@ -30,7 +30,7 @@ class KLCobModelAdaptor : public BRModelAdaptor, public KLLayersBrowserModel {
   Q_INTERFACES(KLLayersBrowserModel)
 
  public:
-  explicit KLCobModelAdaptor(const KLAppContext& context, QObject* parent = nullptr);
+  KLCobModelAdaptor(const BRPreviewServices& services, const BRSearchServices& searches, QObject* parent = nullptr);
   ~KLCobModelAdaptor() override;
 
   // Makes the layers module's browser models from now on.

@@ -195,7 +195,7 @@ class AlbumWorld : public ::testing::Test {
     sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
     sources.prompt = [] { return ZRQtPath(); };
     mController->setDefaultSourceProviders(sources);
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -94,7 +94,7 @@ class BrowsePhotos : public ::testing::Test {
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
     mController = std::make_unique<BRController>(&mHost, apptest::context());
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

@@ -102,10 +102,15 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 const char kEmptyEnvironment[] = "empty";
 
+// The browse module's controller, or null while the module does not run (never made here).
+BRController* browseController() {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  return browse != nullptr ? browse->controller() : nullptr;
+}
+
 // The browse module's albums pane, or null while the module does not run.
 BRAlbumsPane* browseAlbums() {
-  BRPlugin* browse = BRPlugin::existingInstance();
-  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+  BRController* controller = browseController();
   return controller != nullptr ? controller->albumsPane() : nullptr;
 }
 
@@ -153,7 +158,7 @@ KLFileOpModuleSide* fileOpModuleSide() {
 }
 
 BRPhotoCacheParams* browseCacheParamsSource() {
-  static BRPhotoCacheParams sSource;
+  static BRPhotoCacheParams sSource(&browseController);
   return &sSource;
 }
 
@@ -745,7 +750,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   layout->addWidget(barRow);
   mViewStack = new QStackedWidget();
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
-  mBrowsePreview = new BRPreview(mContext);
+  mBrowsePreview = new BRPreview(BRPreview::Services(mContext));
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);

@@ -10,13 +10,13 @@
 void BRAlbumEditors::install() {
   BRAlbumsPane::setNameDialogRunner(&BRAlbumNameDialog::runForPane);
   BRAlbumsPane::setSmartAlbumCreator(
-      [](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane->context(), pane); });
+      [](BRAlbumsPane* pane) -> QUndoCommand* { return new BRUndoCmdCreateSmartAlbum(pane->services(), pane); });
   BRSmartAlbumPanelMakers makers;
   makers.metaData = [](Ui_BRSmartAlbumDialog* form, BRSmartAlbumDialog*) -> IBRSmartAlbumPanel* {
     return new BRSmartAlbumMetaDataPanel(form);
   };
   makers.searchFields = [](QWidget* parent, BRSmartAlbumDialog* dialog) -> IBRSmartAlbumPanel* {
-    auto* panel = new BRSmartAlbumSearchFieldsPanel(dialog->context(), parent);
+    auto* panel = new BRSmartAlbumSearchFieldsPanel(dialog->services().catalogue, parent);
     QObject::connect(panel, &BRSmartAlbumSearchFieldsPanel::autoResizeHeightIncrement, dialog,
                      &BRSmartAlbumDialog::onAutoResizeHeightIncrement);
     return panel;

@@ -59,8 +59,8 @@ void Ui_BRAlbumNameDialog::retranslateUi(QDialog* dialog) {
   cbAddSelected->setText(trDialog("Add selected items"));
 }
 
-BRAlbumNameDialog::BRAlbumNameDialog(const KLAppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mContext(context) {
+BRAlbumNameDialog::BRAlbumNameDialog(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mCatalogue(std::move(catalogue)) {
   mUi.setupUi(this);
   mUi.albumName->setValidator(new BRAlbumNameValidator(mUi.albumName));
   connect(mUi.buttonBox, &QDialogButtonBox::accepted, this, &BRAlbumNameDialog::onOK);
@@ -71,7 +71,7 @@ BRAlbumNameDialog::BRAlbumNameDialog(const KLAppContext& context, QWidget* paren
 BRAlbumNameDialog::~BRAlbumNameDialog() { mUi.albumName->setValidator(nullptr); }
 
 bool BRAlbumNameDialog::runForPane(BRAlbumsPane* pane, BRAlbumParams& params) {
-  BRAlbumNameDialog dialog(pane->context(), pane->context().dialogParent());
+  BRAlbumNameDialog dialog(pane->services().catalogue, pane->services().dialogParent());
   return dialog.run(pane, params);
 }
 
@@ -132,7 +132,7 @@ bool BRAlbumNameDialog::canSave(const QString& name) {
   if (name == mCurrentName) return true;
   if (mPane != nullptr && mPane->smartAlbumExist(name)) return false;
   if (mSmartAlbum) return true;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   QList<ZRExploreAlbum*> albums;
   if (service == nullptr) return true;
   // Albums that cannot be read do not block the name.

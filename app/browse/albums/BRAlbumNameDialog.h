@@ -9,7 +9,7 @@
 #pragma once
 
 #include "BRAlbumParams.h"
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,7 +41,7 @@ class BRAlbumNameDialog : public QDialog {
  public:
   static constexpr int kMaxNameLength = 200;  // characters
 
-  BRAlbumNameDialog(const KLAppContext& context, QWidget* parent);
+  BRAlbumNameDialog(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent);
   ~BRAlbumNameDialog() override;
 
   // True with the accepted name and add-selected choice in `params`; false leaves them as
@@ -66,7 +66,7 @@ class BRAlbumNameDialog : public QDialog {
  private:
   static int nameLength(const QString& name);
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;  // the catalogue the name check reads
   Ui_BRAlbumNameDialog mUi;
   bool mSmartAlbum = false;
   BRAlbumsPane* mPane = nullptr;  // borrowed, for the smart-album names

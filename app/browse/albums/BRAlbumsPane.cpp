@@ -87,8 +87,8 @@ void Ui_BRAlbumsPane::retranslateUi(MavrelPaneControlsWidget* pane) {
   mLabelDropTarget->setText(QCoreApplication::translate("BRAlbumsPane", "Drag Here for New Album"));
 }
 
-BRAlbumsPane::BRAlbumsPane(const KLAppContext& context, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRAlbumsPane()), mAnimationTimer(new QTimer(this)),
+BRAlbumsPane::BRAlbumsPane(const BRAlbumServices& services, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mServices(services), mUi(new Ui_BRAlbumsPane()), mAnimationTimer(new QTimer(this)),
       mDelegate(new KLStyledItemDelegate(this)) {
   mUi->setupUi(this);
   mDelegate->load(gYSBadgeInfo);
@@ -258,7 +258,7 @@ void BRAlbumsPane::clearRows() {
 }
 
 void BRAlbumsPane::refreshAlbums() {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   clearRows();
   if (service == nullptr) return;
   QList<ZRExploreAlbum*> albums;
@@ -389,7 +389,7 @@ QListWidgetItem* BRAlbumsPane::selectedRow() const {
 
 int32_t BRAlbumsPane::verifyAlbumLoaded(const ZRExploreKey& key, bool withProgress) {
   // The album is read and its photos' files checked (those gone are marked missing).
-  auto* verify = new BRVerifyAlbumCmd(mContext, key, mController);
+  auto* verify = new BRVerifyAlbumCmd(mServices, key, mController);
   int32_t result = withProgress ? verify->read() : verify->readNoProgress();
   // An album without photos is an album: it opens as an empty grid.
   if (result == 0 && verify->album() == nullptr) result = kZRNotFoundErr;
@@ -462,7 +462,7 @@ void BRAlbumsPane::clearSelection() {
 }
 
 void BRAlbumsPane::onFolderOpened(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
@@ -500,7 +500,7 @@ void BRAlbumsPane::onPublishItemClicked(const QModelIndex&, QPoint position) {
   if (hooks.configureIfNotAuthorized && !hooks.configureIfNotAuthorized()) return;
   if (hooks.isReachable && !hooks.isReachable() && hooks.warnNotReachableWillCompleteLater)
     hooks.warnNotReachableWillCompleteLater();
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdPublishAlbum(mContext, this, row->exploreID(), !row->isPublished()));
+  mServices.browse().pushUndoAction(new BRUndoCmdPublishAlbum(mServices, this, row->exploreID(), !row->isPublished()));
 }
 
 int32_t BRAlbumsPane::setAlbumPublishState(const QString& exploreId, bool published) {

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "BRAlbumParams.h"
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
@@ -76,12 +76,12 @@ class BRAlbumsPane : public MavrelPaneControlsWidget {
   typedef std::function<QUndoCommand*(BRAlbumsPane* pane)> SmartAlbumCreator;
   static void setSmartAlbumCreator(SmartAlbumCreator creator);
 
-  explicit BRAlbumsPane(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRAlbumsPane(const BRAlbumServices& services, QWidget* parent = nullptr);
   ~BRAlbumsPane() override;
 
   void initialize(BRController* controller);
-  // What the pane was handed, for the commands and dialogs made for it.
-  const KLAppContext& context() const { return mContext; }
+  // The services the pane was handed, for the commands and dialogs made for it.
+  const BRAlbumServices& services() const { return mServices; }
   void activatePane();
   void deactivatePane();
   bool isActive() const { return mActive; }
@@ -170,7 +170,7 @@ class BRAlbumsPane : public MavrelPaneControlsWidget {
   bool publishingPaused() const;
   void clearRows();
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   Ui_BRAlbumsPane* mUi;
   BRController* mController = nullptr;  // borrowed
   QPointer<QWidget> mHeader;

@@ -68,7 +68,7 @@ int32_t BRAlbumsPane::createMigrationAlbum(BRAlbumParams params, QList<ZRQtPath>
 }
 
 int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<ZRQtPath>& files) {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   auto* album = new ZRExploreAlbum();
   album->setName(params.name);
@@ -79,10 +79,10 @@ int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<Z
   if (result == 0) {
     BRUndoCmdAddToAlbum* add = nullptr;
     if (params.addSelected) {
-      add = files.isEmpty() ? new BRUndoCmdAddToAlbum(mContext, mController, album->key(),
+      add = files.isEmpty() ? new BRUndoCmdAddToAlbum(mServices, mController, album->key(),
                                                       mController != nullptr ? mController->getSelectedKeys(true)
                                                                              : QList<ZRExploreKey>())
-                            : new BRUndoCmdAddToAlbum(mContext, mController, album->key(), files);
+                            : new BRUndoCmdAddToAlbum(mServices, mController, album->key(), files);
       bool ok = false;
       result = add->preflight(ok);
       logEvent(result, __LINE__);
@@ -91,7 +91,7 @@ int32_t BRAlbumsPane::createAlbumImpl(const BRAlbumParams& params, const QList<Z
     }
     // The album is made whatever became of its photos: it gets its row.
     addAlbumToView(album, true);
-    mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseAddAlbum);
+    mServices.browse().trackFeature(kZRAnalyticsBrowseAddAlbum);
     delete add;
   }
   album->Release();
@@ -108,18 +108,18 @@ void BRAlbumsPane::onNewAlbumDrop(const QStringList& fullPaths) {
 }
 
 void BRAlbumsPane::onCreateSmartAlbum() {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   QList<ZRExploreKey> roots;
   if (service == nullptr || service->getRootFavorites(roots) != 0 || roots.isEmpty()) {
-    MavrelMessageBox::critical(mContext.dialogParent(), tr("Can't Create a Smart Album"),
+    MavrelMessageBox::critical(mServices.dialogParent(), tr("Can't Create a Smart Album"),
                                tr("Smart Albums search your Cataloged Folders. You haven't added any Cataloged "
                                   "Folders yet. Add a Cataloged Folder and try again."));
     return;
   }
   const SmartAlbumCreator& creator = smartAlbumCreator();
   if (!creator) return;
-  if (QUndoCommand* command = creator(this)) mContext.browsePlugin().pushUndoAction(command);
-  mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseCreateSmartAlbum);
+  if (QUndoCommand* command = creator(this)) mServices.browse().pushUndoAction(command);
+  mServices.browse().trackFeature(kZRAnalyticsBrowseCreateSmartAlbum);
 }
 
 // ---- Rename -------------------------------------------------------------------------------------------
@@ -139,9 +139,9 @@ void BRAlbumsPane::initiatiateRenameAlbum(QListWidgetItem* row) {
   params.title = tr("Rename Album");
   params.showAddSelected = false;
   if (!askName(this, params)) return;
-  auto* command = new BRUndoCmdRenameAlbum(mContext, mController, this, mAlbumItems.value(row));
+  auto* command = new BRUndoCmdRenameAlbum(mServices, mController, this, mAlbumItems.value(row));
   command->setNewName(params.name);
-  mContext.browsePlugin().pushUndoAction(command);
+  mServices.browse().pushUndoAction(command);
 }
 
 void BRAlbumsPane::initiatiateRenameSmartAlbum(QListWidgetItem* row) {
@@ -153,10 +153,10 @@ void BRAlbumsPane::initiatiateRenameSmartAlbum(QListWidgetItem* row) {
   params.showAddSelected = false;
   params.isSmartAlbum = true;
   if (!askName(this, params)) return;
-  auto* command = new BRUndoCmdRenameSmartAlbum(mContext, mController, this, smartAlbum);
+  auto* command = new BRUndoCmdRenameSmartAlbum(mServices, mController, this, smartAlbum);
   command->setOldName(smartAlbum->name());
   command->setNewName(params.name);
-  mContext.browsePlugin().pushUndoAction(command);
+  mServices.browse().pushUndoAction(command);
 }
 
 int32_t BRAlbumsPane::renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName) {
@@ -171,7 +171,7 @@ int32_t BRAlbumsPane::renameSmartAlbum(ZRExploreSearchParams* params, const QStr
     logEvent(kZRNotFoundErr, __LINE__);
     return kZRNotFoundErr;
   }
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   const int32_t result = service->renameSmartAlbum(params, oldName, newName, nullptr);
   if (result != 0) {
@@ -192,7 +192,7 @@ void BRAlbumsPane::setAlbumNameInView(const ZRExploreKey& key, const QString& na
 
 int32_t BRAlbumsPane::albumNameIsUnique(const QString& name, bool& unique) {
   unique = true;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QList<ZRExploreAlbum*> albums;
   const int32_t result = service->getAllAlbums(albums);
@@ -212,7 +212,7 @@ bool BRAlbumsPane::smartAlbumExist(const QString& name) const {
 void BRAlbumsPane::onAlbumItemChanged(QListWidgetItem* row) {
   if (!mAlbumItems.contains(row)) return;
   const ZRExploreKey key = mAlbumItems.value(row);
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return;
   ZRExploreAlbum* album = nullptr;
   int32_t result = service->readAlbumCopy(key, album);
@@ -226,10 +226,10 @@ void BRAlbumsPane::onAlbumItemChanged(QListWidgetItem* row) {
     bool unique = true;
     result = albumNameIsUnique(text, unique);
     if (result == 0 && unique) {
-      auto* command = new BRUndoCmdRenameAlbum(mContext, mController, this, key);
+      auto* command = new BRUndoCmdRenameAlbum(mServices, mController, this, key);
       command->setAlbum(album);
       command->setNewName(text);
-      mContext.browsePlugin().pushUndoAction(command);
+      mServices.browse().pushUndoAction(command);
     } else if (result == 0) {
       MavrelMessageBox::critical(mController != nullptr ? mController->hostWindow() : nullptr,
                                  tr("Album Names Conflict"),
@@ -256,9 +256,9 @@ void BRAlbumsPane::onDeleteAlbum(QList<QListWidgetItem*> items) {
     }
   }
   for (const ZRExploreKey& key : albums)
-    mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteAlbum(mContext, mController, this, key));
+    mServices.browse().pushUndoAction(new BRUndoCmdDeleteAlbum(mServices, mController, this, key));
   for (ZRExploreSearchParams* params : smartAlbums) {
-    mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteSmartAlbum(mContext, mController, this, params));
+    mServices.browse().pushUndoAction(new BRUndoCmdDeleteSmartAlbum(mServices, mController, this, params));
     params->Release();
   }
 }
@@ -266,8 +266,8 @@ void BRAlbumsPane::onDeleteAlbum(QList<QListWidgetItem*> items) {
 void BRAlbumsPane::onEditSmartAlbum(QListWidgetItem* row) {
   ZRExploreSearchParams* params = mSmartAlbumItems.value(row, nullptr);
   if (params == nullptr) return;
-  auto* command = new BRUndoCmdEditSmartAlbum(mContext, this, params);
-  BRPlugin* plugin = &mContext.browsePlugin();
+  auto* command = new BRUndoCmdEditSmartAlbum(mServices, this, params);
+  BRPlugin* plugin = &mServices.browse();
   plugin->pushUndoAction(command);
   // The stack keeps the pushed command on top: a cancelled or failed edit leaves nothing
   // to undo.

@@ -11,10 +11,10 @@
 
 #include <QCoreApplication>
 
-int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(const KLAppContext& context, BRController* controller) {
-  auto* command = new BRLegacyAlbumImportCmd(context, controller);
-  BRAlbumMgr::setTimingLog(context.settings().mBrowseDebug != 0);
-  MavrelProgressMgr* progress = &context.progress();
+int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(const BRAlbumServices& services, BRController* controller) {
+  auto* command = new BRLegacyAlbumImportCmd(services, controller);
+  BRAlbumMgr::setTimingLog(services.settings().mBrowseDebug != 0);
+  MavrelProgressMgr* progress = &services.progress();
   progress->setTitle(QCoreApplication::translate("BRLegacyAlbumImportCmd", "Importing Tessary 9 Albums"));
   const bool begun = progress->beginProgress(controller != nullptr ? controller->hostWindow() : nullptr) == 0;
   if (begun) progress->setCancelEnabled(false);
@@ -29,8 +29,8 @@ int32_t BRLegacyAlbumImportCmd::importTessaryNineAlbums(const KLAppContext& cont
   return 0;
 }
 
-BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(const KLAppContext& context, QObject* parent)
-    : ZRQtJob(parent), mContext(context) {
+BRLegacyAlbumImportCmd::BRLegacyAlbumImportCmd(const BRAlbumServices& services, QObject* parent)
+    : ZRQtJob(parent), mServices(services) {
   setObjectName(QStringLiteral("BRLegacyAlbumImportCmd"));
 }
 
@@ -45,9 +45,9 @@ QString BRLegacyAlbumImportCmd::ensureUnique(const QString& name, const QList<ZR
 
 void BRLegacyAlbumImportCmd::run() {
   mImported.clear();
-  BRAlbumMgr* manager = &mContext.albumMgr();
-  ZRExploreService* service = mContext.exploreAddRef();
-  MavrelProgressMgr* progress = &mContext.progress();
+  BRAlbumMgr* manager = &mServices.albumFiles();
+  ZRExploreService* service = mServices.catalogueAddRef();
+  MavrelProgressMgr* progress = &mServices.progress();
   QList<ZRQtPath> files;
   QList<ZRExploreAlbum*> albums;
   if (service != nullptr && BRAlbumMgr::loadAlbums(files) == 0 && !files.isEmpty()) {

@@ -12,7 +12,7 @@
 // thread waits in the progress loop and then for the thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <QList>
 #include <QString>
@@ -29,9 +29,9 @@ class BRLegacyAlbumImportCmd : public ZRQtJob {
 
  public:
   // Runs the import behind the progress window; always 0.
-  static int32_t importTessaryNineAlbums(const KLAppContext& context, BRController* controller);
+  static int32_t importTessaryNineAlbums(const BRAlbumServices& services, BRController* controller);
 
-  BRLegacyAlbumImportCmd(const KLAppContext& context, QObject* parent);
+  BRLegacyAlbumImportCmd(const BRAlbumServices& services, QObject* parent);
 
   // A name no album of the list bears and none of `given` (names given in this run).
   static QString ensureUnique(const QString& name, const QList<ZRExploreAlbum*>& albums,
@@ -44,6 +44,6 @@ class BRLegacyAlbumImportCmd : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   QStringList mImported;  // written by the thread, read after it was waited for
 };

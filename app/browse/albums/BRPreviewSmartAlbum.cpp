@@ -33,7 +33,7 @@ int32_t BRPreview::openSmartAlbum(ZRExploreSearchParams* params, bool keepSelect
   IBRViewStrategy* strategy = mController->getCurrentViewStrategy();
   if (strategy == nullptr) return kZRUnexpectedErr;
   result = strategy->open(location);
-  mController->context().settings().setBrowseLastBrowsedPath(location);
+  mServices.settings().setBrowseLastBrowsedPath(location);
   mController->updateNavigationButtonStates();
   return result;
 }

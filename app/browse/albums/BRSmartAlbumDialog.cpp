@@ -222,9 +222,9 @@ void Ui_BRSmartAlbumDialog::retranslateUi(QDialog* dialog) {
 
 void BRSmartAlbumDialog::setPanelMakers(const BRSmartAlbumPanelMakers& panelMakers) { makers() = panelMakers; }
 
-BRSmartAlbumDialog::BRSmartAlbumDialog(const KLAppContext& context, QWidget* parent)
+BRSmartAlbumDialog::BRSmartAlbumDialog(const BRAlbumServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mContext(context),
+      mServices(services),
       mUi(std::make_unique<Ui_BRSmartAlbumDialog>()) {
   initUI();
 }
@@ -311,7 +311,7 @@ bool BRSmartAlbumDialog::complete() {
   ZRExploreSearchParams params;
   getSearchParams(params);
   if (params.isUserCriteriaEmpty()) {
-    MavrelMessageBox::warning(mContext.dialogParent(), trDialog("Missing search criteria"),
+    MavrelMessageBox::warning(mServices.dialogParent(), trDialog("Missing search criteria"),
                               trDialog("Please enter at least one search criteria."));
     return false;
   }

@@ -12,7 +12,7 @@
 // all empty give "Missing search criteria". Return and Enter confirm. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <QDialog>
 #include <QString>
@@ -88,10 +88,10 @@ class BRSmartAlbumDialog : public QDialog {
  public:
   static void setPanelMakers(const BRSmartAlbumPanelMakers& makers);
 
-  BRSmartAlbumDialog(const KLAppContext& context, QWidget* parent);
+  BRSmartAlbumDialog(const BRAlbumServices& services, QWidget* parent);
   ~BRSmartAlbumDialog() override;
-  // What the dialog was handed, for the panels made for it.
-  const KLAppContext& context() const { return mContext; }
+  // The services the dialog was handed, for the panels made for it.
+  const BRAlbumServices& services() const { return mServices; }
 
   // Whether a new name may be used; set before run.
   void setNameCheck(std::function<bool(const QString&)> check) { mNameCheck = std::move(check); }
@@ -117,7 +117,7 @@ class BRSmartAlbumDialog : public QDialog {
  private:
   void initUI();
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   std::unique_ptr<Ui_BRSmartAlbumDialog> mUi;
   bool mAccepted = false;
   std::function<bool(const QString&)> mNameCheck;

@@ -70,9 +70,10 @@ void Ui_BRSmartAlbumFieldEditor::retranslateUi(QWidget* row) {
   btnRemove->setText(QStringLiteral("-"));
 }
 
-BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(const KLAppContext& context, QWidget* parent, TypeListHook typeListHook)
+BRSmartAlbumFieldEditor::BRSmartAlbumFieldEditor(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent,
+                                                 TypeListHook typeListHook)
     : QWidget(parent),
-      BRSearchCriteriaData(context),
+      BRSearchCriteriaData(std::move(catalogue)),
       mUi(new Ui_BRSmartAlbumFieldEditor()),
       mTypeListHook(std::move(typeListHook)) {
   mUi->setupUi(this);

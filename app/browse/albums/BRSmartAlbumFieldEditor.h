@@ -46,7 +46,7 @@ class BRSmartAlbumFieldEditor : public QWidget, public BRSearchCriteriaData {
   static constexpr int kRowHeight = 31;
   typedef std::function<void(MavrelComboBoxBase* typeList)> TypeListHook;
 
-  BRSmartAlbumFieldEditor(const KLAppContext& context, QWidget* parent, TypeListHook typeListHook);
+  BRSmartAlbumFieldEditor(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent, TypeListHook typeListHook);
   ~BRSmartAlbumFieldEditor() override;
 
   QComboBox* fieldTypeComboBox() const override;

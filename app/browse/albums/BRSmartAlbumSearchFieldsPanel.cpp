@@ -8,11 +8,11 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-BRSmartAlbumSearchFieldsPanel::BRSmartAlbumSearchFieldsPanel(const KLAppContext& context, QWidget* container)
-    : mContext(context), mContainer(container) {}
+BRSmartAlbumSearchFieldsPanel::BRSmartAlbumSearchFieldsPanel(KLServiceAsk<ZRExploreService*> catalogue, QWidget* container)
+    : mCatalogue(std::move(catalogue)), mContainer(container) {}
 
 BRSmartAlbumFieldEditor* BRSmartAlbumSearchFieldsPanel::insertNameEditor(int position) {
-  auto* row = new BRSmartAlbumFieldEditor(mContext, nullptr, [this](MavrelComboBoxBase* combo) { disableUsedTypes(combo); });
+  auto* row = new BRSmartAlbumFieldEditor(mCatalogue, nullptr, [this](MavrelComboBoxBase* combo) { disableUsedTypes(combo); });
   connect(row, &BRSmartAlbumFieldEditor::insertAfterNameEditor, this, &BRSmartAlbumSearchFieldsPanel::insertAfterNameEditor);
   connect(row, &BRSmartAlbumFieldEditor::removeNameEditor, this, &BRSmartAlbumSearchFieldsPanel::removeNameEditor);
   connect(row, &BRSmartAlbumFieldEditor::searchFieldChanged, this, &BRSmartAlbumSearchFieldsPanel::searchFieldChanged);

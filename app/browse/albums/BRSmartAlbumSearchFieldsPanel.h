@@ -29,7 +29,7 @@ class BRSmartAlbumSearchFieldsPanel : public QObject, public IBRSmartAlbumPanel 
  public:
   static constexpr int kMaxRows = 15;
 
-  BRSmartAlbumSearchFieldsPanel(const KLAppContext& context, QWidget* container);
+  BRSmartAlbumSearchFieldsPanel(KLServiceAsk<ZRExploreService*> catalogue, QWidget* container);
 
   BRSmartAlbumFieldEditor* insertNameEditor(int position);
   void removeEditor(int index);
@@ -57,6 +57,6 @@ class BRSmartAlbumSearchFieldsPanel : public QObject, public IBRSmartAlbumPanel 
 
   int mMaxRows = kMaxRows;
   QList<BRSmartAlbumFieldEditor*> mRows;  // owned by the container's widget tree
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;  // the catalogue the rows' choice lists are filled from
   QPointer<QWidget> mContainer;           // the dialog's "Search" group
 };

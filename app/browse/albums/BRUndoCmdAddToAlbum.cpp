@@ -27,21 +27,21 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller,
+BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(const BRAlbumServices& services, BRController* controller,
                                          const ZRExploreKey& album, const QList<ZRQtPath>& paths)
-    : BRUndoCmdAlbum(context, "BRUndoCmdAddToAlbum", controller, album, {}), mPaths(paths) {
+    : BRUndoCmdAlbum(services, "BRUndoCmdAddToAlbum", controller, album, {}), mPaths(paths) {
   setText(trAlbum("Add to Album"));
 }
 
-BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller,
+BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(const BRAlbumServices& services, BRController* controller,
                                          const ZRExploreKey& album, const QList<ZRExploreKey>& keys)
-    : BRUndoCmdAlbum(context, "BRUndoCmdAddToAlbum", controller, album, keys) {
+    : BRUndoCmdAlbum(services, "BRUndoCmdAddToAlbum", controller, album, keys) {
   setText(trAlbum("Add to Album"));
 }
 
 int32_t BRUndoCmdAddToAlbum::preflight(bool& ok) {
   ok = true;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   if (mKeys.isEmpty()) {
     const int32_t result = getKeysFromPaths(mPaths, mKeys, nullptr, nullptr);
@@ -61,7 +61,7 @@ int32_t BRUndoCmdAddToAlbum::preflight(bool& ok) {
     ZRQtPath path = photo->path();
     photo->Release();
     if (path.determineVolumeID() == 0) {
-      MavrelMessageBox::critical(mContext.dialogParent(), trAlbum("Cannot Add Photo"),
+      MavrelMessageBox::critical(mServices.dialogParent(), trAlbum("Cannot Add Photo"),
                                  trAlbum("One or more photos cannot be added because they reside on a unsupported volume."));
       ok = false;
       return 0;
@@ -72,7 +72,7 @@ int32_t BRUndoCmdAddToAlbum::preflight(bool& ok) {
 
 int32_t BRUndoCmdAddToAlbum::getKeysFromPaths(const QList<ZRQtPath>& paths, QList<ZRExploreKey>& keys,
                                               ZRExploreServiceSession* session, MavrelProgressMgr* progress) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   int32_t result = 0;
   if (progress != nullptr) {

@@ -21,9 +21,9 @@ class ZRExploreServiceSession;
 
 class BRUndoCmdAddToAlbum : public BRUndoCmdAlbum {
  public:
-  BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+  BRUndoCmdAddToAlbum(const BRAlbumServices& services, BRController* controller, const ZRExploreKey& album,
                       const QList<ZRQtPath>& paths);
-  BRUndoCmdAddToAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+  BRUndoCmdAddToAlbum(const BRAlbumServices& services, BRController* controller, const ZRExploreKey& album,
                       const QList<ZRExploreKey>& keys);
 
   // Checks the photos before the command runs: 0 with `ok` telling whether it may run

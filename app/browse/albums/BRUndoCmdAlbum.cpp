@@ -8,9 +8,9 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRUndoCmdAlbum::BRUndoCmdAlbum(const KLAppContext& context, const char* name, BRController* controller,
+BRUndoCmdAlbum::BRUndoCmdAlbum(const BRAlbumServices& services, const char* name, BRController* controller,
                                const ZRExploreKey& album, const QList<ZRExploreKey>& keys)
-    : mContext(context), mController(controller), mAlbum(album), mKeys(keys) {
+    : mServices(services), mController(controller), mAlbum(album), mKeys(keys) {
   setObjectName(QString::fromLatin1(name));
 }
 
@@ -18,16 +18,16 @@ BRUndoCmdAlbum::~BRUndoCmdAlbum() { wait(); }
 
 void BRUndoCmdAlbum::redo() {
   mRedo = true;
-  if (executeCommand() != 0) mContext.browsePlugin().clearUndoStack();
+  if (executeCommand() != 0) mServices.browse().clearUndoStack();
 }
 
 void BRUndoCmdAlbum::undo() {
   mRedo = false;
-  if (executeCommand() != 0) mContext.browsePlugin().clearUndoStack();
+  if (executeCommand() != 0) mServices.browse().clearUndoStack();
 }
 
 int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   progress->setTitle(text());
   const bool begun =
       progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
@@ -46,8 +46,8 @@ int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
 }
 
 void BRUndoCmdAlbum::run() {
-  ZRExploreService* service = mContext.exploreAddRef();
-  MavrelProgressMgr* progress = &mContext.progress();
+  ZRExploreService* service = mServices.catalogueAddRef();
+  MavrelProgressMgr* progress = &mServices.progress();
   if (service == nullptr) {
     mResult = kZRObjectNotObtainedErr;
     ZRLogEvent(mResult, "BRUndoCmdAlbum", __LINE__);

@@ -8,7 +8,7 @@
 // thread, so the fields are never touched by both at once.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -38,7 +38,7 @@ class BRUndoCmdAlbum : public ZRQtJob, public QUndoCommand {
   virtual int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress) = 0;
 
  protected:
-  BRUndoCmdAlbum(const KLAppContext& context, const char* name, BRController* controller, const ZRExploreKey& album,
+  BRUndoCmdAlbum(const BRAlbumServices& services, const char* name, BRController* controller, const ZRExploreKey& album,
                  const QList<ZRExploreKey>& keys);
 
   void run() override;
@@ -46,7 +46,7 @@ class BRUndoCmdAlbum : public ZRQtJob, public QUndoCommand {
   // steps, and waits for it: mResult.
   int32_t runBehindProgress(const QString& stage, int steps);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRController* mController;  // borrowed
   ZRExploreKey mAlbum;
   QList<ZRExploreKey> mKeys;

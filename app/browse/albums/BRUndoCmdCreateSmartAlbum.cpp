@@ -22,8 +22,8 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdCreateSmartAlbum::BRUndoCmdCreateSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane)
-    : mContext(context), mPane(pane) {
+BRUndoCmdCreateSmartAlbum::BRUndoCmdCreateSmartAlbum(const BRAlbumServices& services, BRAlbumsPane* pane)
+    : mServices(services), mPane(pane) {
   setObjectName(QStringLiteral("BRUndoCmdCreateSmartAlbum"));
 }
 
@@ -35,7 +35,7 @@ BRUndoCmdCreateSmartAlbum::~BRUndoCmdCreateSmartAlbum() {
 
 bool BRUndoCmdCreateSmartAlbum::nameIsFree(const QString& name) const {
   if (mPane != nullptr && mPane->smartAlbumExist(name)) return false;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return true;
   QList<ZRExploreAlbum*> albums;
   // Albums that cannot be read leave only the smart-album test.
@@ -50,7 +50,7 @@ bool BRUndoCmdCreateSmartAlbum::nameIsFree(const QString& name) const {
 
 void BRUndoCmdCreateSmartAlbum::redo() {
   if (mSmartAlbum == nullptr) {
-    BRSmartAlbumDialog dialog(mContext, mContext.dialogParent());
+    BRSmartAlbumDialog dialog(mServices, mServices.dialogParent());
     dialog.setNameCheck([this](const QString& name) { return nameIsFree(name); });
     ZRExploreSearchParams* made = nullptr;
     if (dialog.run(made)) mSmartAlbum = made;
@@ -67,9 +67,9 @@ void BRUndoCmdCreateSmartAlbum::redo() {
 
 int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
   mSaveResult = 0;
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   progress->setTitle(QCoreApplication::translate("QThread", "Saving Smart Album"));
-  const bool begun = progress->beginProgress(mContext.dialogParent()) == 0;
+  const bool begun = progress->beginProgress(mServices.dialogParent()) == 0;
   if (begun) progress->setCancelEnabled(false);
   start();
   if (begun) {
@@ -81,8 +81,8 @@ int32_t BRUndoCmdCreateSmartAlbum::saveSmartAlbum() {
 }
 
 void BRUndoCmdCreateSmartAlbum::run() {
-  MavrelProgressMgr* progress = &mContext.progress();
-  ZRExploreService* service = mContext.exploreAddRef();
+  MavrelProgressMgr* progress = &mServices.progress();
+  ZRExploreService* service = mServices.catalogueAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
@@ -107,7 +107,7 @@ void BRUndoCmdCreateSmartAlbum::undo() {
     mResult = 1003;
     return;
   }
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) {
     mResult = logged(kZRObjectNotObtainedErr, __LINE__);
     return;

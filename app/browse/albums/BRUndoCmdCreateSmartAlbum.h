@@ -12,7 +12,7 @@
 // thread waits in the progress window and then for the thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtBase/ZRQtJob.h>
 #include <QUndoCommand>
@@ -25,7 +25,7 @@ class ZRExploreSmartAlbumProxy;
 
 class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  BRUndoCmdCreateSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane);
+  BRUndoCmdCreateSmartAlbum(const BRAlbumServices& services, BRAlbumsPane* pane);
   ~BRUndoCmdCreateSmartAlbum() override;
 
   void redo() override;
@@ -40,7 +40,7 @@ class BRUndoCmdCreateSmartAlbum : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRAlbumsPane* mPane;                          // borrowed
   ZRExploreSearchParams* mSmartAlbum = nullptr;   // one reference, or null
   ZRExploreSmartAlbumProxy* mProxy = nullptr;     // one reference, or null

@@ -23,17 +23,17 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo.
-void reportAndClear(const KLAppContext& context, int32_t code, const QString& title, const QString& details) {
+void reportAndClear(const BRAlbumServices& services, int32_t code, const QString& title, const QString& details) {
   if (code == 0) return;
   KLPhotoErrorReport::show(code, title, details);
-  context.browsePlugin().clearUndoStack();
+  services.browse().clearUndoStack();
 }
 
 }  // namespace
 
-BRUndoCmdDeleteAlbum::BRUndoCmdDeleteAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+BRUndoCmdDeleteAlbum::BRUndoCmdDeleteAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                                            const ZRExploreKey& album)
-    : mContext(context), mController(controller), mPane(pane), mAlbumKey(album) {}
+    : mServices(services), mController(controller), mPane(pane), mAlbumKey(album) {}
 
 BRUndoCmdDeleteAlbum::~BRUndoCmdDeleteAlbum() {
   if (mAlbumCopy != nullptr) mAlbumCopy->Release();
@@ -46,11 +46,11 @@ void BRUndoCmdDeleteAlbum::undo() { finish(runUndo(), false); }
 void BRUndoCmdDeleteAlbum::finish(int32_t result, bool redoing) {
   mResult = result;
   const QString name = mAlbumCopy != nullptr ? mAlbumCopy->name() : mAlbumKey.show();
-  reportAndClear(mContext, result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
+  reportAndClear(mServices, result, redoing ? trAlbum("Delete Album") : trAlbum("Restore Album"), name);
 }
 
 int32_t BRUndoCmdDeleteAlbum::runRedo() {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreServiceSession* session = service->makeSession();
   if (session == nullptr) return logged(1031, __LINE__);
@@ -67,7 +67,7 @@ int32_t BRUndoCmdDeleteAlbum::runRedo() {
 
 int32_t BRUndoCmdDeleteAlbum::runUndo() {
   if (mAlbumCopy == nullptr) return 0;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreServiceSession* session = service->makeSession();
   if (session == nullptr) return logged(1031, __LINE__);
@@ -108,9 +108,9 @@ int32_t BRUndoCmdDeleteAlbum::runUndo() {
   return logged(result, __LINE__);
 }
 
-BRUndoCmdPublishAlbum::BRUndoCmdPublishAlbum(const KLAppContext& context, BRAlbumsPane* pane, const QString& albumId,
+BRUndoCmdPublishAlbum::BRUndoCmdPublishAlbum(const BRAlbumServices& services, BRAlbumsPane* pane, const QString& albumId,
                                              bool publish)
-    : mContext(context), mPane(pane), mAlbumId(albumId), mPublish(publish) {}
+    : mServices(services), mPane(pane), mAlbumId(albumId), mPublish(publish) {}
 
 void BRUndoCmdPublishAlbum::redo() { apply(mPublish); }
 
@@ -118,5 +118,5 @@ void BRUndoCmdPublishAlbum::undo() { apply(!mPublish); }
 
 void BRUndoCmdPublishAlbum::apply(bool state) {
   mResult = mPane != nullptr ? mPane->setAlbumPublishState(mAlbumId, state) : kZRObjectNotObtainedErr;
-  reportAndClear(mContext, mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
+  reportAndClear(mServices, mResult, state ? trAlbum("Publish Album") : trAlbum("Unpublish Album"), mAlbumId);
 }

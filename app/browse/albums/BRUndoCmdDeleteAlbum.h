@@ -11,7 +11,7 @@
 // and show no progress.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -26,7 +26,7 @@ class ZRExploreAlbum;
 
 class BRUndoCmdDeleteAlbum : public QUndoCommand {
  public:
-  BRUndoCmdDeleteAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+  BRUndoCmdDeleteAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                        const ZRExploreKey& album);
   ~BRUndoCmdDeleteAlbum() override;
 
@@ -40,7 +40,7 @@ class BRUndoCmdDeleteAlbum : public QUndoCommand {
   int32_t runUndo();
   void finish(int32_t result, bool redoing);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   [[maybe_unused]] BRController* mController;  // borrowed
   BRAlbumsPane* mPane;                         // borrowed
   ZRExploreKey mAlbumKey;
@@ -50,7 +50,7 @@ class BRUndoCmdDeleteAlbum : public QUndoCommand {
 
 class BRUndoCmdPublishAlbum : public QUndoCommand {
  public:
-  BRUndoCmdPublishAlbum(const KLAppContext& context, BRAlbumsPane* pane, const QString& albumId, bool publish);
+  BRUndoCmdPublishAlbum(const BRAlbumServices& services, BRAlbumsPane* pane, const QString& albumId, bool publish);
 
   void redo() override;
   void undo() override;
@@ -59,7 +59,7 @@ class BRUndoCmdPublishAlbum : public QUndoCommand {
  private:
   void apply(bool state);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRAlbumsPane* mPane;  // borrowed
   QString mAlbumId;
   bool mPublish;

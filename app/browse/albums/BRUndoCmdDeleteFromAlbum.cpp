@@ -24,9 +24,9 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(const KLAppContext& context, BRController* controller,
+BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(const BRAlbumServices& services, BRController* controller,
                                                    const ZRExploreKey& album, const QList<ZRExploreKey>& keys)
-    : BRUndoCmdAlbum(context, "BRUndoCmdDeleteFromAlbum", controller, album, keys) {
+    : BRUndoCmdAlbum(services, "BRUndoCmdDeleteFromAlbum", controller, album, keys) {
   setText(trAlbum("Delete from Album"));
 }
 

@@ -12,7 +12,7 @@
 
 class BRUndoCmdDeleteFromAlbum : public BRUndoCmdAlbum {
  public:
-  BRUndoCmdDeleteFromAlbum(const KLAppContext& context, BRController* controller, const ZRExploreKey& album,
+  BRUndoCmdDeleteFromAlbum(const BRAlbumServices& services, BRController* controller, const ZRExploreKey& album,
                            const QList<ZRExploreKey>& keys);
 
   int32_t executeCommand() override;

@@ -18,9 +18,9 @@ int32_t logged(int32_t code, int line) {
 
 }  // namespace
 
-BRUndoCmdRenameAlbum::BRUndoCmdRenameAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+BRUndoCmdRenameAlbum::BRUndoCmdRenameAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                                            const ZRExploreKey& album)
-    : mContext(context), mController(controller), mPane(pane), mAlbumKey(album) {}
+    : mServices(services), mController(controller), mPane(pane), mAlbumKey(album) {}
 
 BRUndoCmdRenameAlbum::~BRUndoCmdRenameAlbum() {
   if (mAlbum != nullptr) mAlbum->Release();
@@ -34,7 +34,7 @@ void BRUndoCmdRenameAlbum::setAlbum(ZRExploreAlbum* album) {
 }
 
 int32_t BRUndoCmdRenameAlbum::store(const QString& name) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   const QString previous = mAlbum->name();
   mAlbum->setName(name);
@@ -47,7 +47,7 @@ int32_t BRUndoCmdRenameAlbum::store(const QString& name) {
 void BRUndoCmdRenameAlbum::redo() {
   int32_t result = 0;
   if (mAlbum == nullptr) {
-    ZRExploreService* service = mContext.explore();
+    ZRExploreService* service = mServices.catalogue();
     ZRExploreBaseItem* item = nullptr;
     result = service != nullptr ? service->readCopy(mAlbumKey, kExploreReadDefault, item) : kZRObjectNotObtainedErr;
     if (result == 0 && item != nullptr) {
@@ -65,7 +65,7 @@ void BRUndoCmdRenameAlbum::redo() {
   if (mController != nullptr) mController->rebuildBreadcrumbs();
   if (result != 0 && mPane != nullptr && !mOldName.isEmpty()) mPane->setAlbumNameInView(mAlbumKey, mOldName);
   mResult = result;
-  if (result != 0) mContext.browsePlugin().clearUndoStack();
+  if (result != 0) mServices.browse().clearUndoStack();
 }
 
 void BRUndoCmdRenameAlbum::undo() {
@@ -79,5 +79,5 @@ void BRUndoCmdRenameAlbum::undo() {
     if (mPane != nullptr) mPane->setAlbumNameInView(mAlbumKey, mNewName);
   }
   mResult = result;
-  if (result != 0) mContext.browsePlugin().clearUndoStack();
+  if (result != 0) mServices.browse().clearUndoStack();
 }

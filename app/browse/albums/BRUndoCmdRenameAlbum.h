@@ -6,7 +6,7 @@
 // Main thread (pushed on the browse undo stack, which runs redo at once).
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -21,7 +21,7 @@ class ZRExploreAlbum;
 
 class BRUndoCmdRenameAlbum : public QUndoCommand {
  public:
-  BRUndoCmdRenameAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+  BRUndoCmdRenameAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                        const ZRExploreKey& album);
   ~BRUndoCmdRenameAlbum() override;
 
@@ -36,7 +36,7 @@ class BRUndoCmdRenameAlbum : public QUndoCommand {
  private:
   int32_t store(const QString& name);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRController* mController;  // borrowed
   BRAlbumsPane* mPane;        // borrowed
   ZRExploreKey mAlbumKey;

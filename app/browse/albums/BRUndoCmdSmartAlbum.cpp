@@ -24,18 +24,18 @@ int32_t logged(int32_t code, int line) {
 }
 
 // Reported once where it happened, and nothing is left to undo. A cancel is neither.
-void reportAndClear(const KLAppContext& context, int32_t code, const QString& title, const QString& name) {
+void reportAndClear(const BRAlbumServices& services, int32_t code, const QString& title, const QString& name) {
   if (code == 0 || code == kUserCancelledErr) return;
   KLPhotoErrorReport::show(code, title, name);
-  context.browsePlugin().clearUndoStack();
+  services.browse().clearUndoStack();
 }
 
 // Runs the thread behind the progress window and waits for it.
-void runBehindProgress(const KLAppContext& context, ZRQtJob* thread, const QString& title, bool cancel,
+void runBehindProgress(const BRAlbumServices& services, ZRQtJob* thread, const QString& title, bool cancel,
                        const QString& stage) {
-  MavrelProgressMgr* progress = &context.progress();
+  MavrelProgressMgr* progress = &services.progress();
   progress->setTitle(title);
-  const bool begun = progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
+  const bool begun = progress->beginProgress(services.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (begun) {
     progress->setCancelEnabled(cancel);
     if (!stage.isEmpty()) progress->beginStage(0, stage, 0);
@@ -56,9 +56,9 @@ __ZRProgress* progressRecord(MavrelProgressMgr* progress) {
 
 // ---- Delete ------------------------------------------------------------------------------------------
 
-BRUndoCmdDeleteSmartAlbum::BRUndoCmdDeleteSmartAlbum(const KLAppContext& context, BRController* controller,
+BRUndoCmdDeleteSmartAlbum::BRUndoCmdDeleteSmartAlbum(const BRAlbumServices& services, BRController* controller,
                                                      BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
-    : mContext(context), mController(controller), mPane(pane), mSmartAlbum(smartAlbum) {
+    : mServices(services), mController(controller), mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
   setObjectName(QStringLiteral("BRUndoCmdDeleteSmartAlbum"));
 }
@@ -69,7 +69,7 @@ BRUndoCmdDeleteSmartAlbum::~BRUndoCmdDeleteSmartAlbum() {
 }
 
 void BRUndoCmdDeleteSmartAlbum::redo() {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (mSmartAlbum == nullptr) {
     mResult = 1003;
   } else if (service == nullptr) {
@@ -78,7 +78,7 @@ void BRUndoCmdDeleteSmartAlbum::redo() {
     mResult = logged(service->deleteSmartAlbum(mSmartAlbum), __LINE__);
     if (mResult == 0 && mPane != nullptr) mPane->removeSmartAlbumFromView(mSmartAlbum);
   }
-  reportAndClear(mContext, mResult, trCommand("Delete Smart Album"),
+  reportAndClear(mServices, mResult, trCommand("Delete Smart Album"),
                  mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
@@ -89,23 +89,23 @@ void BRUndoCmdDeleteSmartAlbum::undo() {
     mResult = saveSmartAlbum();
     if (mResult == 0 && mPane != nullptr) mPane->addSmartAlbumToView(mSmartAlbum, true);
   }
-  reportAndClear(mContext, mResult, trCommand("Restore Smart Album"),
+  reportAndClear(mServices, mResult, trCommand("Restore Smart Album"),
                  mSmartAlbum != nullptr ? mSmartAlbum->name() : QString());
 }
 
 int32_t BRUndoCmdDeleteSmartAlbum::saveSmartAlbum() {
   mSaveResult = 0;
-  runBehindProgress(mContext, this, trThread("Saving Smart Album"), false, QString());
+  runBehindProgress(mServices, this, trThread("Saving Smart Album"), false, QString());
   return mSaveResult;
 }
 
 void BRUndoCmdDeleteSmartAlbum::run() {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
     if (mSmartAlbum != nullptr)
-      mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
+      mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mServices.progress())), __LINE__);
     // The delete took the proxy item with it: the albums overview lists the smart album
     // through it.
     if (mSaveResult == 0 && mSmartAlbum != nullptr) {
@@ -116,14 +116,14 @@ void BRUndoCmdDeleteSmartAlbum::run() {
     }
     service->Release();
   }
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }
 
 // ---- Rename ------------------------------------------------------------------------------------------
 
-BRUndoCmdRenameSmartAlbum::BRUndoCmdRenameSmartAlbum(const KLAppContext& context, BRController* controller,
+BRUndoCmdRenameSmartAlbum::BRUndoCmdRenameSmartAlbum(const BRAlbumServices& services, BRController* controller,
                                                      BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum)
-    : mContext(context), mPane(pane), mController(controller), mSmartAlbum(smartAlbum) {
+    : mServices(services), mPane(pane), mController(controller), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
 }
 
@@ -137,14 +137,14 @@ void BRUndoCmdRenameSmartAlbum::undo() { rename(mNewName, mOldName); }
 
 void BRUndoCmdRenameSmartAlbum::rename(const QString& from, const QString& to) {
   mResult = mPane != nullptr ? mPane->renameSmartAlbum(mSmartAlbum, from, to) : kZRObjectNotObtainedErr;
-  reportAndClear(mContext, mResult, trCommand("Rename Smart Album"), from);
+  reportAndClear(mServices, mResult, trCommand("Rename Smart Album"), from);
 }
 
 // ---- Edit --------------------------------------------------------------------------------------------
 
-BRUndoCmdEditSmartAlbum::BRUndoCmdEditSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane,
+BRUndoCmdEditSmartAlbum::BRUndoCmdEditSmartAlbum(const BRAlbumServices& services, BRAlbumsPane* pane,
                                                  ZRExploreSearchParams* smartAlbum)
-    : mContext(context), mPane(pane), mSmartAlbum(smartAlbum) {
+    : mServices(services), mPane(pane), mSmartAlbum(smartAlbum) {
   if (mSmartAlbum != nullptr) mSmartAlbum->AddRef();
   setObjectName(QStringLiteral("BRUndoCmdEditSmartAlbum"));
 }
@@ -160,7 +160,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     return;
   }
   if (!mEdited) {
-    BRSmartAlbumDialog dialog(mContext, mContext.dialogParent());
+    BRSmartAlbumDialog dialog(mServices, mServices.dialogParent());
     BRAlbumsPane* pane = mPane;
     dialog.setNameCheck([pane](const QString& name) { return pane == nullptr || !pane->smartAlbumExist(name); });
     mOldName = mSmartAlbum->name();
@@ -175,7 +175,7 @@ void BRUndoCmdEditSmartAlbum::redo() {
     mEdited = true;
   }
   mResult = store(mAfter, mBefore);
-  reportAndClear(mContext, mResult, trCommand("Edit Smart Album"), mOldName);
+  reportAndClear(mServices, mResult, trCommand("Edit Smart Album"), mOldName);
 }
 
 void BRUndoCmdEditSmartAlbum::undo() {
@@ -184,7 +184,7 @@ void BRUndoCmdEditSmartAlbum::undo() {
     return;
   }
   mResult = store(mBefore, mAfter);
-  reportAndClear(mContext, mResult, trCommand("Edit Smart Album"), mNewName);
+  reportAndClear(mServices, mResult, trCommand("Edit Smart Album"), mNewName);
 }
 
 int32_t BRUndoCmdEditSmartAlbum::store(const ZRExploreSearchParams& state, const ZRExploreSearchParams& fallback) {
@@ -201,19 +201,19 @@ int32_t BRUndoCmdEditSmartAlbum::store(const ZRExploreSearchParams& state, const
 
 int32_t BRUndoCmdEditSmartAlbum::save() {
   mSaveResult = 0;
-  runBehindProgress(mContext, this, text(), true, trThread("Saving the Smart Album"));
+  runBehindProgress(mServices, this, text(), true, trThread("Saving the Smart Album"));
   return mSaveResult;
 }
 
 void BRUndoCmdEditSmartAlbum::run() {
   // One write stores the name and the criteria: the catalogue keeps the smart album by its
   // id and its proxy item follows the name.
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   if (service == nullptr) {
     mSaveResult = logged(kZRObjectNotObtainedErr, __LINE__);
   } else {
-    mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mContext.progress())), __LINE__);
+    mSaveResult = logged(service->saveSmartAlbum(mSmartAlbum, true, progressRecord(&mServices.progress())), __LINE__);
     service->Release();
   }
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }

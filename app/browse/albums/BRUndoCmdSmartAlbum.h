@@ -20,7 +20,7 @@
 // touched by the main thread meanwhile.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtExplore/ZRExploreSearchParams.h>
 
@@ -35,7 +35,7 @@ class BRController;
 
 class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  BRUndoCmdDeleteSmartAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+  BRUndoCmdDeleteSmartAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                             ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdDeleteSmartAlbum() override;
 
@@ -48,7 +48,7 @@ class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   [[maybe_unused]] BRController* mController;  // borrowed
   BRAlbumsPane* mPane;                         // borrowed
   ZRExploreSearchParams* mSmartAlbum;          // one reference, or null
@@ -58,7 +58,7 @@ class BRUndoCmdDeleteSmartAlbum : public QUndoCommand, public ZRQtJob {
 
 class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
  public:
-  BRUndoCmdRenameSmartAlbum(const KLAppContext& context, BRController* controller, BRAlbumsPane* pane,
+  BRUndoCmdRenameSmartAlbum(const BRAlbumServices& services, BRController* controller, BRAlbumsPane* pane,
                             ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdRenameSmartAlbum() override;
 
@@ -71,7 +71,7 @@ class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
  private:
   void rename(const QString& from, const QString& to);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRAlbumsPane* mPane;                         // borrowed
   [[maybe_unused]] BRController* mController;  // borrowed
   ZRExploreSearchParams* mSmartAlbum;          // one reference, or null
@@ -82,7 +82,7 @@ class BRUndoCmdRenameSmartAlbum : public QUndoCommand {
 
 class BRUndoCmdEditSmartAlbum : public QUndoCommand, public ZRQtJob {
  public:
-  BRUndoCmdEditSmartAlbum(const KLAppContext& context, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
+  BRUndoCmdEditSmartAlbum(const BRAlbumServices& services, BRAlbumsPane* pane, ZRExploreSearchParams* smartAlbum);
   ~BRUndoCmdEditSmartAlbum() override;
 
   void redo() override;
@@ -100,7 +100,7 @@ class BRUndoCmdEditSmartAlbum : public QUndoCommand, public ZRQtJob {
   // Stores `state` into the object; a failure puts `fallback` back.
   int32_t store(const ZRExploreSearchParams& state, const ZRExploreSearchParams& fallback);
 
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRAlbumsPane* mPane;  // borrowed
   ZRExploreSearchParams mBefore;
   ZRExploreSearchParams mAfter;

@@ -21,13 +21,13 @@ constexpr int32_t kNoSessionErr = 1031;
 
 }  // namespace
 
-BRVerifyAlbumCmd::BRVerifyAlbumCmd(const KLAppContext& context, const ZRExploreKey& album, BRController* controller)
-    : mContext(context), mController(controller), mAlbumKey(album), mLogTiming(context.settings().mBrowseDebug != 0) {
+BRVerifyAlbumCmd::BRVerifyAlbumCmd(const BRAlbumServices& services, const ZRExploreKey& album, BRController* controller)
+    : mServices(services), mController(controller), mAlbumKey(album), mLogTiming(services.settings().mBrowseDebug != 0) {
   setObjectName(QStringLiteral("BRVerifyAlbumCmd"));
 }
 
-BRVerifyAlbumCmd::BRVerifyAlbumCmd(const KLAppContext& context, ZRExploreAlbum* album, BRController* controller)
-    : mContext(context), mController(controller), mLogTiming(context.settings().mBrowseDebug != 0) {
+BRVerifyAlbumCmd::BRVerifyAlbumCmd(const BRAlbumServices& services, ZRExploreAlbum* album, BRController* controller)
+    : mServices(services), mController(controller), mLogTiming(services.settings().mBrowseDebug != 0) {
   setObjectName(QStringLiteral("BRVerifyAlbumCmd"));
   setAlbum(album);
 }
@@ -49,7 +49,7 @@ void BRVerifyAlbumCmd::setAlbum(ZRExploreAlbum* album) {
 
 int32_t BRVerifyAlbumCmd::read() {
   const QString title = QCoreApplication::translate("BRVerifyAlbumCmd", "Loading Album");
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   progress->setTitle(title);
   const bool begun = progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0;
   if (begun) {
@@ -67,11 +67,11 @@ int32_t BRVerifyAlbumCmd::read() {
 
 void BRVerifyAlbumCmd::run() {
   mResult = readNoProgress();
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }
 
 int32_t BRVerifyAlbumCmd::readNoProgress() {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   ZRExploreServiceSession* session = service != nullptr ? service->makeSession() : nullptr;
   if (session == nullptr) {
     if (service != nullptr) service->Release();

@@ -13,7 +13,7 @@
 // thread waits in the progress window and then for the thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRAlbumServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -28,8 +28,8 @@ class ZRExploreServiceSession;
 
 class BRVerifyAlbumCmd : public ZRQtJob {
  public:
-  BRVerifyAlbumCmd(const KLAppContext& context, const ZRExploreKey& album, BRController* controller);
-  BRVerifyAlbumCmd(const KLAppContext& context, ZRExploreAlbum* album, BRController* controller);
+  BRVerifyAlbumCmd(const BRAlbumServices& services, const ZRExploreKey& album, BRController* controller);
+  BRVerifyAlbumCmd(const BRAlbumServices& services, ZRExploreAlbum* album, BRController* controller);
   ~BRVerifyAlbumCmd() override;
 
   // Holds the album (retained) in place of the one held before.
@@ -45,7 +45,7 @@ class BRVerifyAlbumCmd : public ZRQtJob {
 
  private:
   int32_t mResult = 0;  // written by the thread, read after it was waited for
-  const KLAppContext mContext;
+  const BRAlbumServices mServices;
   BRController* mController;  // borrowed
   ZRExploreKey mAlbumKey;
   ZRExploreAlbum* mAlbum = nullptr;  // one reference, or null

@@ -116,7 +116,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   edits.preview = [this] { return mBrowsePreview.data(); };
   edits.active = [this] { return mActive; };
   edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
-    return new BRUndoCmdEditMetaData(mContext, this, keys, message);
+    return new BRUndoCmdEditMetaData(BRSearchServices(mContext), this, keys, message);
   };
   edits.pushUndo = [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); };
   edits.undoStack = [this] { return mContext.browsePlugin().undoStack(); };
@@ -126,7 +126,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
-  mEdits = std::make_unique<BRItemEditor>(mContext, std::move(edits));
+  mEdits = std::make_unique<BRItemEditor>(BRSearchServices(mContext), std::move(edits));
   mPreviewSvc = mContext.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
@@ -137,7 +137,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   caches.fastBrowseChanged = [this] {
     if (mModel != nullptr) mModel->setDiskCacheParams(mDiskCaches->fastBrowseParams());
   };
-  mDiskCaches = std::make_unique<BRDiskCaches>(mContext, std::move(caches));
+  mDiskCaches = std::make_unique<BRDiskCaches>(BRPreviewServices(mContext), std::move(caches));
   mDiskCaches->initializeWatchedContentDiskCache();
   if (mContext.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
@@ -219,7 +219,7 @@ bool BRController::isProgressActive() const {
 bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }
 
 void BRController::initializeModel() {
-  mModel = new BRModelAdaptor(mContext);
+  mModel = new BRModelAdaptor(BRPreviewServices(mContext), BRSearchServices(mContext));
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
   KLSettings* settings = &mContext.settings();
@@ -264,7 +264,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
-    mPreviewWatcher = new BRPreviewWatcher(mContext, this, 2000, [this] {
+    mPreviewWatcher = new BRPreviewWatcher(BRPreviewServices(mContext), this, 2000, [this] {
       if (mGridController != nullptr) mGridController->scheduleRefreshGrid(0);
     });
     mPreviewWatcher->setParent(this);

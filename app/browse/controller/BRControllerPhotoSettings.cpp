@@ -241,7 +241,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
   }
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
-      presetPath, guids, new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), presetPath, guids, new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
   mContext.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
 }
 

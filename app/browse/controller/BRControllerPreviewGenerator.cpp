@@ -12,12 +12,12 @@
 void BRController::installPreviewGenerator() {
   ZRExploreService* catalogue = mContext.explore();
   if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
-  mPreviewBridge = new BRPreviewGeneratorBridge();
+  mPreviewBridge = new BRPreviewGeneratorBridge(BRPreviewServices(mContext));
   mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
   mPreviewBridge->loadConfig(&mContext.config());
   const int32_t level = mContext.settings().mIndexingLevel;
-  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(mContext))
-                                                : new BRFastFavoritePreviewStrategy(mContext, level);
+  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(BRPreviewServices(mContext)))
+                                                : new BRFastFavoritePreviewStrategy(BRPreviewServices(mContext), level);
   mPreviewBridge->setStrategy(policy);
   policy->Release();
   ZRSize first{0, 0}, second{0, 0};

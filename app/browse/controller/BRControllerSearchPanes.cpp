@@ -23,7 +23,7 @@ BRMetaDataPane* BRController::metaDataPane() const { return mMetaDataPane.data()
 
 void BRController::setupSearchAndMetadataPanes() {
   if (mFilterPane == nullptr) {
-    mFilterPane = new BRFilterPane(mContext);
+    mFilterPane = new BRFilterPane(KLServiceAsk(mContext, &KLAppContext::explore));
     mFilterPane->initialize(this);
     if (mBrowsePreview != nullptr) {
       connect(mFilterPane, &BRFilterPane::performSearchAdvanced, mBrowsePreview, &BRPreview::performSearchAdvanced);
@@ -31,7 +31,7 @@ void BRController::setupSearchAndMetadataPanes() {
     }
   }
   if (mMetaDataPane == nullptr) {
-    mMetaDataPane = new BRMetaDataPane(mContext);
+    mMetaDataPane = new BRMetaDataPane(KLServiceAsk(mContext, &KLAppContext::explore));
     mMetaDataPane->initialize(this);
   }
 }

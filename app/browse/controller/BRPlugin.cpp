@@ -257,7 +257,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   // The album files of the earlier generation become catalogue albums once, at the first
   // launch of the module.
   if (mContext.settings().browseIsFirstLaunch()) {
-    BRLegacyAlbumImportCmd::importTessaryNineAlbums(mContext, mController);
+    BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRAlbumServices(mContext), mController);
     if (BRAlbumsPane* albums = mController->albumsPane()) albums->refreshAlbums();
   }
   activateView(run.transaction(), run.lastView, run.filesFollow);

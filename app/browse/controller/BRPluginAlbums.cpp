@@ -34,7 +34,7 @@ int32_t BRPlugin::addTransactionItemsToAlbum(HBXPluginTransaction* transaction, 
     if (!item.result.isEmpty() && item.result != item.source) paths.append(ZRQtPath(item.result, false));
   }
   if (paths.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(mContext, mController, album, paths);
+  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mContext), mController, album, paths);
   bool ok = false;
   result = command->preflight(ok);
   if (result == 0 && ok) {

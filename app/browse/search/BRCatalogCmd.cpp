@@ -4,7 +4,8 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRCatalogCmd::BRCatalogCmd(const KLAppContext& context) : mProgressMgr(&context.progress()) {
+BRCatalogCmd::BRCatalogCmd(MavrelProgressMgr& progress, KLServiceAsk<ZRExploreService*> catalogueAddRef)
+    : mProgressMgr(&progress), mCatalogue(std::move(catalogueAddRef)) {
   setObjectName(QStringLiteral("BRCatalogCmd"));
 }
 
@@ -30,7 +31,7 @@ int32_t BRCatalogCmd::catalogFolder(const QList<ZRExploreKey>& keys, int32_t dep
 }
 
 void BRCatalogCmd::run() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) {
     mResult = kZRObjectNotObtainedErr;
   } else {

@@ -1,6 +1,7 @@
 // BRCatalogCmd: catalogues folders with their photos (ZRExploreService::catalogFolderSync)
-// as a job on a pool worker while the main thread runs the process's progress window, which
-// the thread ends; catalogFolder waits for the thread and answers the catalogue's result.
+// in the catalogue it is handed, as a job on a pool worker while the main thread runs the
+// progress window it is handed, which the thread ends; catalogFolder waits for the thread
+// and answers the catalogue's result.
 // When another progress window is running already, that one is not touched: the command
 // then reports into it and shows none of its own.
 //
@@ -9,7 +10,7 @@
 // is read after the thread was waited for.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -24,7 +25,9 @@ class QWidget;
 
 class BRCatalogCmd : public ZRQtJob {
  public:
-  explicit BRCatalogCmd(const KLAppContext& context);
+  // Reports into `progress`; catalogues into what `catalogueAddRef` answers on the job (a
+  // reference the job releases; null while the catalogue is stopped).
+  BRCatalogCmd(MavrelProgressMgr& progress, KLServiceAsk<ZRExploreService*> catalogueAddRef);
   ~BRCatalogCmd() override;
 
   void setProgressTitle(const QString& title) { mProgressTitle = title; }
@@ -36,7 +39,8 @@ class BRCatalogCmd : public ZRQtJob {
   void run() override;
 
  private:
-  MavrelProgressMgr* mProgressMgr;  // the process's
+  MavrelProgressMgr* mProgressMgr;  // the handed progress window
+  KLServiceAsk<ZRExploreService*> mCatalogue;
   int32_t mDepth = 4;
   int32_t mResult = 0;  // written by the thread, read after it was waited for
   QString mProgressTitle;

@@ -215,8 +215,8 @@ void Ui_BRFilterPane::retranslateUi(QWidget* pane) {
 
 // ---- Construction -----------------------------------------------------------------------------------------
 
-BRFilterPane::BRFilterPane(const KLAppContext& context, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRFilterPane()) {
+BRFilterPane::BRFilterPane(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mCatalogue(std::move(catalogue)), mUi(new Ui_BRFilterPane()) {
   mUi->setupUi(this);
   mUi->filterAdv->setTitle(trPane("Advanced"));
   mUi->filterAdv->setExpanded(false);
@@ -610,7 +610,7 @@ void BRFilterPane::addDefaultSearchCriteria() {
 }
 
 BRFilterSearchCriteriaEditor* BRFilterPane::insertCriteriaEditor() {
-  auto* row = new BRFilterSearchCriteriaEditor(mContext, nullptr);
+  auto* row = new BRFilterSearchCriteriaEditor(mCatalogue, nullptr);
   connect(row, &BRFilterSearchCriteriaEditor::removeCriteriaEditor, this, &BRFilterPane::onRemoveCriteriaEditor);
   connect(row, &BRFilterSearchCriteriaEditor::criteriaChanged, this, &BRFilterPane::onCriteriaChanged);
   QFrame* frame = mUi->criteriaEditorFrame;

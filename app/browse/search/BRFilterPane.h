@@ -17,7 +17,7 @@
 #pragma once
 
 #include "BRUtils.h"
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "BRViewStrategy.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -93,7 +93,7 @@ class BRFilterPane : public MavrelPaneControlsWidget {
   // The most criteria rows the pane holds.
   static constexpr int kMaxCriteriaRows = 8;
 
-  explicit BRFilterPane(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRFilterPane(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent = nullptr);
   ~BRFilterPane() override;
 
   // Keeps the controller (borrowed), adds the first row and reports the expansion to it.
@@ -215,7 +215,7 @@ class BRFilterPane : public MavrelPaneControlsWidget {
   // a search and getNode).
   void scopeNode(ZRExploreSearchNode* node) const;
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;  // null while the catalogue is stopped
   Ui_BRFilterPane* mUi;  // owned
   BRController* mController = nullptr;  // borrowed
   bool mTextSearchArmed = false;

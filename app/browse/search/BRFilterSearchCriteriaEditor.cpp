@@ -65,8 +65,8 @@ void Ui_BRFilterSearchCriteriaEditor::retranslateUi(QWidget* row) {
   removeSearchItemButton->setText(QStringLiteral("-"));
 }
 
-BRFilterSearchCriteriaEditor::BRFilterSearchCriteriaEditor(const KLAppContext& context, QWidget* parent)
-    : QWidget(parent), BRSearchCriteriaData(context), mUi(new Ui_BRFilterSearchCriteriaEditor()) {
+BRFilterSearchCriteriaEditor::BRFilterSearchCriteriaEditor(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent)
+    : QWidget(parent), BRSearchCriteriaData(std::move(catalogue)), mUi(new Ui_BRFilterSearchCriteriaEditor()) {
   mUi->setupUi(this);
   mTextTimer.setSingleShot(true);
   mIntegerTimer.setSingleShot(true);

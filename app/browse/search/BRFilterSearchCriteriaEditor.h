@@ -40,7 +40,7 @@ class BRFilterSearchCriteriaEditor : public QWidget, public BRSearchCriteriaData
   // How long a typed value must stand still before it reports.
   static constexpr int kSettleMilliseconds = 400;
 
-  explicit BRFilterSearchCriteriaEditor(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRFilterSearchCriteriaEditor(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent = nullptr);
   ~BRFilterSearchCriteriaEditor() override;
 
   QComboBox* fieldTypeComboBox() const override;

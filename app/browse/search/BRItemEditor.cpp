@@ -34,8 +34,8 @@ BItemMetadataParams unchangedParams() {
 
 }  // namespace
 
-BRItemEditor::BRItemEditor(const KLAppContext& context, Module module)
-    : mContext(context), mModule(std::move(module)) {}
+BRItemEditor::BRItemEditor(const BRSearchServices& services, Module module)
+    : mServices(services), mModule(std::move(module)) {}
 
 bool BRItemEditor::pushAndFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
   const bool pushed = pushBrowseItemMetaDataChange(keys, params);
@@ -70,7 +70,7 @@ bool BRItemEditor::saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUser
 }
 
 bool BRItemEditor::isAutoAdvanceActive() const {
-  return mAutoAdvanceScope > 0 && mContext.settings().browseDoAutoAdvance();
+  return mAutoAdvanceScope > 0 && mServices.settings().browseDoAutoAdvance();
 }
 
 bool BRItemEditor::pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params) {
@@ -111,7 +111,7 @@ int32_t BRItemEditor::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
       // The editing module's rotate command is not there: nothing turns, nothing is pushed.
       ZRLogEvent(1063, "BRController::rotate", __LINE__);
     } else if (command->initialize(mModule.rotateViews, keys, direction) != 0 ||
-               mContext.progress().progressRunning()) {
+               mServices.progress().progressRunning()) {
       delete command;
     } else {
       HBXUndoStack* stack = mModule.undoStack();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
-#include "KLAppContext.h"
+#include "BRSearchServices.h"
 
 #include <ZRQtStack/ZRCoreStackGeometry.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -40,7 +40,7 @@ class BRItemEditor {
     std::shared_ptr<PCRotateViews> rotateViews;
   };
 
-  BRItemEditor(const KLAppContext& context, Module module);
+  BRItemEditor(const BRSearchServices& services, Module module);
 
   bool saveRating(const QList<ZRExploreKey>& keys, int32_t rating);
   bool saveLabel(const QList<ZRExploreKey>& keys, const QString& label);
@@ -61,7 +61,7 @@ class BRItemEditor {
   // Pushes the edit and narrows the grid's filter to the new values.
   bool pushAndFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
 
-  const KLAppContext mContext;
+  const BRSearchServices mServices;
   Module mModule;
   int32_t mAutoAdvanceScope = 0;
 };

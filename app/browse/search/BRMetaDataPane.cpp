@@ -236,8 +236,8 @@ void Ui_BRMetaDataPane::retranslateUi(QWidget* pane) { pane->setWindowTitle(trPa
 
 // ---- Construction -------------------------------------------------------------------------------------------
 
-BRMetaDataPane::BRMetaDataPane(const KLAppContext& context, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRMetaDataPane()) {
+BRMetaDataPane::BRMetaDataPane(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mCatalogue(std::move(catalogue)), mUi(new Ui_BRMetaDataPane()) {
   mUi->setupUi(this);
   Ui_BRMetaDataPane* ui = mUi;
   // The fields that send an edit (and the two capture dates, in the tab order only), in
@@ -293,7 +293,7 @@ BRMetaDataPane::BRMetaDataPane(const KLAppContext& context, QWidget* parent)
   setTabFocusList(tabOrder);
   // "Add Keyword" completes from the keywords the catalogue knows now.
   QStringList keywords;
-  if (ZRExploreService* service = mContext.explore()) {
+  if (ZRExploreService* service = mCatalogue()) {
     if (ZRExploreMetadataModel* model = service->metadataModel()) {
       keywords = model->getKeywordsModelCopy();
       model->Release();

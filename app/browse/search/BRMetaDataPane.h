@@ -12,7 +12,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
@@ -117,7 +117,7 @@ class BRMetaDataPane : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
-  explicit BRMetaDataPane(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRMetaDataPane(KLServiceAsk<ZRExploreService*> catalogue, QWidget* parent = nullptr);
   ~BRMetaDataPane() override;
 
   void initialize(BRController* controller);
@@ -148,7 +148,7 @@ class BRMetaDataPane : public MavrelPaneControlsWidget {
   void showHideExifAndIptcWidgets();
   static QString fieldText(QWidget* field);
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;  // null while the catalogue is stopped
   Ui_BRMetaDataPane* mUi;  // owned
   BRController* mController = nullptr;  // borrowed
   QMap<QWidget*, BREditMetaDataType> mWidgetTypes;

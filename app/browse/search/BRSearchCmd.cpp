@@ -7,8 +7,8 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
-BRSearchCmd::BRSearchCmd(const KLAppContext& context, QObject* parent)
-    : ZRQtJob(parent), mContext(context) {
+BRSearchCmd::BRSearchCmd(const BRSearchServices& services, QObject* parent)
+    : ZRQtJob(parent), mServices(services) {
   setObjectName(QStringLiteral("BRSearchCmd"));
 }
 
@@ -26,7 +26,7 @@ int32_t BRSearchCmd::search(const ZRExploreSearchParams& params, const ZRExplore
   mNoProgress = false;
   if (mResultView != nullptr) mResultView->Release();
   mResultView = nullptr;
-  brsearch::runBehindProgress(mContext, *this, [this] {
+  brsearch::runBehindProgress(mServices, *this, [this] {
     mNoProgress = true;
     mResult = searchSelf(mParams, mSort, mResultView, mSession);
   });
@@ -38,7 +38,7 @@ int32_t BRSearchCmd::search(const ZRExploreSearchParams& params, const ZRExplore
 int32_t BRSearchCmd::searchSelf(const ZRExploreSearchParams& params, const ZRExploreSortParams& sort,
                                 ZRExploreResultView*& result, ZRExploreServiceSession* session) {
   result = nullptr;
-  return brsearch::runSearch(mContext, !mNoProgress, session, mTimingLogLevel, "BRSearchCmd",
+  return brsearch::runSearch(mServices, !mNoProgress, session, mTimingLogLevel, "BRSearchCmd",
                              [&](ZRExploreService* service, __ZRProgress* progress, ZRExploreServiceSession* passed) {
                                return service->searchSync(params, sort, result, progress, passed);
                              });
@@ -47,5 +47,5 @@ int32_t BRSearchCmd::searchSelf(const ZRExploreSearchParams& params, const ZRExp
 void BRSearchCmd::run() {
   mResult = searchSelf(mParams, mSort, mResultView, mSession);
   // Ends the progress window the entry runs on the main thread.
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }

@@ -3,7 +3,7 @@
 // browse module makes one yet.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRSearchServices.h"
 
 #include <ZRQtExplore/ZRExploreSearchParams.h>
 #include <ZRQtExplore/ZRExploreSortParams.h>
@@ -19,7 +19,7 @@ class BRSearchCmd : public ZRQtJob {
   Q_OBJECT
 
  public:
-  explicit BRSearchCmd(const KLAppContext& context, QObject* parent = nullptr);
+  explicit BRSearchCmd(const BRSearchServices& services, QObject* parent = nullptr);
   ~BRSearchCmd() override;
 
   // As BRSearchAdvancedCmd::searchAdvanced; the parameters are copied.
@@ -34,7 +34,7 @@ class BRSearchCmd : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const BRSearchServices mServices;
   int32_t mTimingLogLevel = 0;
   int32_t mResult = 0;
   bool mNoProgress = true;

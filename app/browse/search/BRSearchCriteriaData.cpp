@@ -159,7 +159,7 @@ int32_t BRSearchCriteriaData::indexOfFieldTypeData(int32_t type) const {
 // ---- The value controls ------------------------------------------------------------------------------------
 
 void BRSearchCriteriaData::populateLineEditComboBoxOptionsData(int32_t type) {
-  populateOptionsLineEditComboBox(mContext.explore(), type, optionsLineEdit(), optionsIntLineEdit(), optionsComboBox());
+  populateOptionsLineEditComboBox(mCatalogue(), type, optionsLineEdit(), optionsIntLineEdit(), optionsComboBox());
 }
 
 void BRSearchCriteriaData::populateOptionsLineEditComboBox(ZRExploreService* service, int32_t type,

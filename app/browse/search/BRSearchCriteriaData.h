@@ -4,11 +4,12 @@
 // catalogue knows, and the conversion of one row into search parameters.
 //
 // A mix-in: a row derives from its widget and from this class and hands over its four
-// controls through the accessors; the class keeps no data of its own. The three tables
-// are built once, on first use, and never change. Main thread.
+// controls through the accessors; the class keeps no data of its own, only the catalogue it
+// fills choice lists from. The three tables are built once, on first use, and never change.
+// Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QList>
 #include <QMap>
@@ -17,6 +18,8 @@
 #include <QStringList>
 
 #include <stdint.h>
+
+#include <utility>
 
 class MavrelDoubleLineEditBase;
 class QComboBox;
@@ -106,7 +109,8 @@ class BRSearchCriteriaData {
   bool getSearchCriteriaParams(ZRExploreSearchParams& params) const;
 
  protected:
-  explicit BRSearchCriteriaData(const KLAppContext& context) : mContext(context) {}
+  // `catalogue` answers the catalogue a choice list is filled from (null while it is stopped).
+  explicit BRSearchCriteriaData(KLServiceAsk<ZRExploreService*> catalogue) : mCatalogue(std::move(catalogue)) {}
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;
 };

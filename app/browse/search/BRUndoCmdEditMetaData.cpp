@@ -32,9 +32,9 @@ void logFailure(int32_t code, int32_t line) {
 
 }  // namespace
 
-BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(const KLAppContext& context, BRController* controller,
+BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(const BRSearchServices& services, BRController* controller,
                                              const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& edit)
-    : mContext(context), mController(controller), mKeys(keys), mEdit(edit) {
+    : mServices(services), mController(controller), mKeys(keys), mEdit(edit) {
   setText(trEdit("Edit Metadata"));
   setObjectName(QStringLiteral("BRUndoCmdEditMetaData"));
 }
@@ -43,7 +43,7 @@ BRUndoCmdEditMetaData::~BRUndoCmdEditMetaData() { wait(); }
 
 bool BRUndoCmdEditMetaData::preflight() {
   if (!ZRProcessGetSandboxed()) return true;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   if (service == nullptr) return false;
   for (const ZRExploreKey& key : mKeys) {
     ZRQtPath path;
@@ -55,13 +55,13 @@ bool BRUndoCmdEditMetaData::preflight() {
     const QString chosen = BRFolderChooser::chooseFolder(mController != nullptr ? mController->hostWindow() : nullptr,
                                                          trEdit("Select the parent folder"), parent);
     if (chosen.isEmpty() || QDir::cleanPath(chosen) != QDir::cleanPath(parent)) return false;
-    mContext.bookmarks().addEntitledPath(ZRQtPath(parent, true));
+    mServices.bookmarks().addEntitledPath(ZRQtPath(parent, true));
   }
   return true;
 }
 
 void BRUndoCmdEditMetaData::runWithProgress(bool cancelEnabled, const QString& stage) {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   mWithProgress = progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0;
   if (!mWithProgress) {
     // Another progress runs (a nested call from its loop): the work is done here instead.
@@ -123,7 +123,7 @@ void BRUndoCmdEditMetaData::undo() {
 
 void BRUndoCmdEditMetaData::run() {
   mWritten.clear();
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices.catalogueAddRef();
   if (service == nullptr) {
     mResult.store(kZRObjectNotObtainedErr);
   } else {
@@ -133,7 +133,7 @@ void BRUndoCmdEditMetaData::run() {
       runUndo(service);
     service->Release();
   }
-  if (mWithProgress) mContext.progress().endProgress();
+  if (mWithProgress) mServices.progress().endProgress();
 }
 
 void BRUndoCmdEditMetaData::noteWritten(const ZRExploreKey& key) { mWritten.append(key); }
@@ -163,7 +163,7 @@ void releaseAll(QList<ZRExplorePhoto*>& photos) {
 }  // namespace
 
 void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   int32_t result = 0;
   mReinitNeeded = false;
   mResortNeeded = false;

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "BREditMetaDataMsg.h"
-#include "KLAppContext.h"
+#include "BRSearchServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -31,7 +31,7 @@ class ZRExploreService;
 
 class BRUndoCmdEditMetaData : public ZRQtJob, public QUndoCommand {
  public:
-  BRUndoCmdEditMetaData(const KLAppContext& context, BRController* controller, const QList<ZRExploreKey>& keys,
+  BRUndoCmdEditMetaData(const BRSearchServices& services, BRController* controller, const QList<ZRExploreKey>& keys,
                         const BREditMetaDataMsg& edit);
   ~BRUndoCmdEditMetaData() override;
 
@@ -60,7 +60,7 @@ class BRUndoCmdEditMetaData : public ZRQtJob, public QUndoCommand {
   void noteWritten(const ZRExploreKey& key);
   void refreshAfterRun();
 
-  const KLAppContext mContext;
+  const BRSearchServices mServices;
   BRController* mController;  // borrowed
   QList<ZRExploreKey> mKeys;
   QMap<ZRExploreKey, BREditMetaDataMsg> mSnapshot;

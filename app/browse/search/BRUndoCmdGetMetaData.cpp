@@ -20,9 +20,9 @@ QString trGet(const char* text) { return QCoreApplication::translate("BRUndoCmdG
 
 }  // namespace
 
-BRUndoCmdGetMetaData::BRUndoCmdGetMetaData(const KLAppContext& context, BRController* controller,
+BRUndoCmdGetMetaData::BRUndoCmdGetMetaData(const BRSearchServices& services, BRController* controller,
                                            const QList<ZRExploreKey>& keys)
-    : mContext(context), mController(controller), mKeys(keys) {
+    : mServices(services), mController(controller), mKeys(keys) {
   setText(trGet("Loading Metadata"));
   setObjectName(QStringLiteral("BRUndoCmdGetMetaData"));
 }
@@ -33,7 +33,7 @@ BRUndoCmdGetMetaData::~BRUndoCmdGetMetaData() {
 }
 
 void BRUndoCmdGetMetaData::redo() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   mWithProgress = false;
   if (mKeys.size() >= kProgressThreshold &&
       progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0) {
@@ -63,10 +63,10 @@ void BRUndoCmdGetMetaData::run() {
   } else {
     mMerged = new ZRExploreMetadataProperties();
   }
-  MavrelProgressMgr* progress = &mContext.progress();
-  ZRPreviewSvc* previews = mContext.previews();
+  MavrelProgressMgr* progress = &mServices.progress();
+  ZRPreviewSvc* previews = mServices.previews();
   if (previews != nullptr) previews->pause();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.catalogue();
   int32_t result = service != nullptr ? 0 : kZRObjectNotObtainedErr;
   if (result == 0 && mWithProgress) result = progress->beginStage(0, trGet("Loading Metadata"), mKeys.size());
   // The merge starts from the first photo that has a record: merging others into an empty

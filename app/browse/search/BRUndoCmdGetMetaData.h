@@ -5,7 +5,7 @@
 // run once with redo() and destroyed by the controller; never on an undo stack.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRSearchServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -23,7 +23,7 @@ class BRUndoCmdGetMetaData : public ZRQtJob, public QUndoCommand {
   // From this many keys on the load runs behind the progress window.
   static constexpr int32_t kProgressThreshold = 11;
 
-  BRUndoCmdGetMetaData(const KLAppContext& context, BRController* controller, const QList<ZRExploreKey>& keys);
+  BRUndoCmdGetMetaData(const BRSearchServices& services, BRController* controller, const QList<ZRExploreKey>& keys);
   ~BRUndoCmdGetMetaData() override;
 
   void redo() override;
@@ -40,7 +40,7 @@ class BRUndoCmdGetMetaData : public ZRQtJob, public QUndoCommand {
   static bool stringListAreTheSame(const QStringList& a, const QStringList& b);
 
  private:
-  const KLAppContext mContext;
+  const BRSearchServices mServices;
   BRController* mController;  // borrowed
   QList<ZRExploreKey> mKeys;
   ZRExploreMetadataProperties* mMerged = nullptr;  // one reference

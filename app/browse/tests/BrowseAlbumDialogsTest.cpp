@@ -96,7 +96,7 @@ TEST_F(browse_album_dialogs, NamesAreRefusedWhenEmptyLongerThan200OrTakenCompare
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRAlbumNameDialog dialog(apptest::context(), nullptr);
+    BRAlbumNameDialog dialog(KLServiceAsk(apptest::context(), &KLAppContext::explore), nullptr);
     BRAlbumParams params;
     params.name = c.current;
     params.isSmartAlbum = c.smartAlbum;
@@ -109,7 +109,7 @@ TEST_F(browse_album_dialogs, NamesAreRefusedWhenEmptyLongerThan200OrTakenCompare
 // A pasted name with a line break or a control character is refused whole by the name
 // field, as by the rule a host plug-in's album name is held to.
 TEST_F(browse_album_dialogs, TheNameFieldAndTheSharedRuleRefuseLineBreaksAndControlCharacters) {
-  BRAlbumNameDialog dialog(apptest::context(), nullptr);
+  BRAlbumNameDialog dialog(KLServiceAsk(apptest::context(), &KLAppContext::explore), nullptr);
   QLineEdit* field = dialog.form()->albumName;
   const QString refused[] = {QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("a\tb"),
                              QStringLiteral("a\x1b[2J"), QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b")};
@@ -141,7 +141,7 @@ TEST_F(browse_album_dialogs, OkExplainsEachRefusalAndHandsBackWhatWasConfirmed) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BRAlbumNameDialog dialog(apptest::context(), nullptr);
+    BRAlbumNameDialog dialog(KLServiceAsk(apptest::context(), &KLAppContext::explore), nullptr);
     BRAlbumParams params;
     params.name = QStringLiteral("Old");
     params.title = QStringLiteral("Rename Album");
@@ -234,8 +234,8 @@ class browse_album_dialogs_rules : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mDialog = std::make_unique<BRSmartAlbumDialog>(apptest::context(), nullptr);
-    mRules = std::make_unique<BRSmartAlbumSearchFieldsPanel>(apptest::context(), mDialog->form()->searchFields);
+    mDialog = std::make_unique<BRSmartAlbumDialog>(BRAlbumServices(apptest::context()), nullptr);
+    mRules = std::make_unique<BRSmartAlbumSearchFieldsPanel>(KLServiceAsk(apptest::context(), &KLAppContext::explore), mDialog->form()->searchFields);
   }
   QStringList types() const {
     QStringList names;
@@ -329,7 +329,7 @@ TEST_F(browse_album_dialogs_rules, ASavedSmartAlbumReopensInTheFixedOrderAndWrit
 TEST(browse_album_dialogs_look, TheSmartAlbumDialogShowsItsPanelsAndRules) {
   apptest::App();
   BRAlbumEditors::install();
-  BRSmartAlbumDialog dialog(apptest::context(), nullptr);
+  BRSmartAlbumDialog dialog(BRAlbumServices(apptest::context()), nullptr);
   ZRExploreSearchParams saved;
   saved.setName(QStringLiteral("Rating 4"));
   saved.setRating(4);
@@ -353,7 +353,7 @@ class browse_album_dialogs_metadata : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mDialog = std::make_unique<BRSmartAlbumDialog>(apptest::context(), nullptr);
+    mDialog = std::make_unique<BRSmartAlbumDialog>(BRAlbumServices(apptest::context()), nullptr);
     mPanel = std::make_unique<BRSmartAlbumMetaDataPanel>(mDialog->form());
   }
   Ui_BRSmartAlbumDialog* form() { return mDialog->form(); }
@@ -553,7 +553,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // The first gone file cannot be written: logged, the second is still marked.
   mGuard->failing = {photos[0]};
   {
-    BRVerifyAlbumCmd verify(mController->context(), album, mController.get());
+    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
     EXPECT_EQ(kZRInvalidDataErr, verify.readNoProgress());
     ASSERT_NE(nullptr, verify.album());
     EXPECT_EQ(3, verify.album()->count());
@@ -565,7 +565,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // Behind the progress window both are marked; a second check writes nothing (a write
   // of either would now be refused).
   {
-    BRVerifyAlbumCmd verify(mController->context(), album, mController.get());
+    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
     EXPECT_EQ(0, verify.read());
   }
   EXPECT_FALSE(exists(photos[0]));
@@ -573,7 +573,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   EXPECT_TRUE(exists(photos[2]));
   mGuard->failing = {photos[0], photos[1]};
   {
-    BRVerifyAlbumCmd verify(mController->context(), album, mController.get());
+    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
     EXPECT_EQ(0, verify.readNoProgress());
   }
   mGuard->failing.clear();
@@ -584,7 +584,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   ASSERT_EQ(0, service()->readAlbumCopy(album, held));
   const int reads = mGuard->albumReads;
   {
-    BRVerifyAlbumCmd verify(mController->context(), held, mController.get());
+    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), held, mController.get());
     EXPECT_EQ(0, verify.readNoProgress());
   }
   held->Release();
@@ -594,7 +594,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // An empty album reads no members.
   const ZRExploreKey empty = makeAlbum(QStringLiteral("Empty"));
   const int lists = mGuard->listReads;
-  BRVerifyAlbumCmd verify(mController->context(), empty, mController.get());
+  BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), empty, mController.get());
   EXPECT_EQ(0, verify.readNoProgress());
   EXPECT_EQ(lists, mGuard->listReads);
 }

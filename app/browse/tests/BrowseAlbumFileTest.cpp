@@ -487,7 +487,7 @@ TEST_F(browse_album_file_catalogue, ImportNamesEveryAlbumUniquelyEvenAgainstItsO
   writeFile(mAlbums.text() + QStringLiteral("/Trip.album"), plist(root("Trip", member(bookmarkHex(a)))));
   writeFile(mAlbums.text() + QStringLiteral("/Trip 2.album"), plist(root("Trip 2", QString())));
   writeFile(mAlbums.text() + QStringLiteral("/Broken.album"), QByteArray("not a property list"));
-  BRLegacyAlbumImportCmd command(apptest::context(), nullptr);
+  BRLegacyAlbumImportCmd command(BRAlbumServices(apptest::context()), nullptr);
   command.start();
   command.wait();
   EXPECT_EQ((QStringList{QStringLiteral("Broken"), QStringLiteral("Trip 2"), QStringLiteral("Trip 3")}),
@@ -510,7 +510,7 @@ TEST_F(browse_album_file_catalogue, ImportNamesEveryAlbumUniquelyEvenAgainstItsO
 
   // Through the progress window, with no album files: nothing is made.
   QDir(mAlbums.text()).removeRecursively();
-  EXPECT_EQ(0, BRLegacyAlbumImportCmd::importTessaryNineAlbums(apptest::context(), nullptr));
+  EXPECT_EQ(0, BRLegacyAlbumImportCmd::importTessaryNineAlbums(BRAlbumServices(apptest::context()), nullptr));
   albums.clear();
   ASSERT_EQ(0, service()->getAllAlbums(albums));
   EXPECT_EQ(4, albums.size());

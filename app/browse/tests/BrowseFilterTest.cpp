@@ -51,7 +51,7 @@ void fire(QTimer* timer) {
 
 TEST(browse_filter, RowsConvertEachFieldTypeToItsCriterion) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row{apptest::context()};
+  BRFilterSearchCriteriaEditor row{KLServiceAsk(apptest::context(), &KLAppContext::explore)};
   ASSERT_EQ(16, row.fieldTypeComboBox()->count());
   EXPECT_EQ(QStringLiteral("Aperture"), row.fieldTypeComboBox()->itemText(0));
   EXPECT_EQ(16, row.fieldTypeAtIndex(15));
@@ -132,7 +132,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
   EXPECT_EQ(2, BRSearchCriteriaData::getOrientationTypeFromStr(QStringLiteral("Portrait")));
   // A prepared "File Type" row: eight choices numbered 0 to 7, the blank one current, no
   // report.
-  BRFilterSearchCriteriaEditor row{apptest::context()};
+  BRFilterSearchCriteriaEditor row{KLServiceAsk(apptest::context(), &KLAppContext::explore)};
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   row.setType(kBRSearchFieldFileType);
   QComboBox* choices = row.optionsComboBox();
@@ -167,7 +167,7 @@ TEST(browse_filter, TablesAndOptionListsAreCleanedAsTheCatalogueGivesThem) {
 
 TEST(browse_filter, TypedValuesReportOnceTheyHaveSettled) {
   apptest::App();
-  BRFilterSearchCriteriaEditor row{apptest::context()};
+  BRFilterSearchCriteriaEditor row{KLServiceAsk(apptest::context(), &KLAppContext::explore)};
   row.reset();
   QSignalSpy reported(&row, &BRFilterSearchCriteriaEditor::criteriaChanged);
   QLineEdit* text = row.optionsLineEdit();
@@ -264,7 +264,7 @@ TEST_F(browse_filter_photos, SearchCommandRunsBehindTheWindowAndACancelledOneAns
   open({"a.jpg", "b.jpg"});
   auto* node = new ZRExploreSearchNode();
   node->params().setText(QStringLiteral("a.jpg"));
-  BRSearchAdvancedCmd command{apptest::context()};
+  BRSearchAdvancedCmd command{BRSearchServices(apptest::context())};
   ZRExploreResultView* result = nullptr;
   EXPECT_EQ(0, command.searchAdvanced(node, ZRExploreSortParams(), result, nullptr));
   ASSERT_NE(nullptr, result);

@@ -1128,7 +1128,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   ZRExploreKey key;
   ASSERT_EQ(0, service->keyFromPath(folder(trip), key));
   {
-    BRCatalogCmd command{apptest::context()};
+    BRCatalogCmd command{apptest::context().progress(), KLServiceAsk(apptest::context(), &KLAppContext::exploreAddRef)};
     command.setProgressTitle(QStringLiteral("Cataloging"));
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_TRUE(command.progressShown());
@@ -1142,7 +1142,7 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   // Inside a running progress the command shows none of its own.
   ASSERT_EQ(0, MavrelProgressMgr::sharedInstance()->beginProgress(nullptr));
   {
-    BRCatalogCmd command{apptest::context()};
+    BRCatalogCmd command{apptest::context().progress(), KLServiceAsk(apptest::context(), &KLAppContext::exploreAddRef)};
     EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
     EXPECT_FALSE(command.progressShown());
   }

@@ -168,7 +168,7 @@ TEST_F(BrowseGridTest, FilterSearchesInsideTheHeldResultAndResetShowsItWhole) {
   setRating("a.jpg", 5);
   setRating("b.jpg", 2);
   setRating("c.jpg", 4);
-  BRModelAdaptor model{apptest::context()};
+  BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
@@ -195,7 +195,7 @@ TEST_F(BrowseGridTest, ResortingAFilteredGridSortsOnlyTheShownKeys) {
   setRating("a.jpg", 5);
   setRating("c.jpg", 4);
   setRating("e.jpg", 4);
-  BRModelAdaptor model{apptest::context()};
+  BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
@@ -256,7 +256,7 @@ TEST_F(BrowseGridTest, ExploringAFolderFailsWithoutARunningCatalogue) {
   writeFile(photos() + QStringLiteral("/IMG_1.jpg"));
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "shut down");
-    BRModelAdaptor model{apptest::context()};
+    BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
     if (!running) ZRExploreService::shutdownService();
     ZRExploreKey key;
     const int32_t result = model.explorePath(ZRQtPath(photos(), true), ZRQtPathFilter(), 1, false, 3, false, 0, nullptr, key);
@@ -284,7 +284,7 @@ TEST_F(BrowseGridTest, RepresentativeWalkLooksAtThreeHundredQueueEntries) {
     params.recursive = true;
     ZRExploreKey folder;
     ASSERT_EQ(0, service()->explore(ZRQtPath(root, true), params, folder, nullptr));
-    BRModelAdaptor model{apptest::context()};
+    BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
     const ZRExploreKey answer = model.photoForParentPreview(folder);
     EXPECT_EQ(QString::fromLatin1(c.answer), answer.isValid() ? nameOf(answer) : QString());
     EXPECT_EQ(answer.isValid() ? QList<ZRExploreKey>{answer} : QList<ZRExploreKey>{},
@@ -294,7 +294,7 @@ TEST_F(BrowseGridTest, RepresentativeWalkLooksAtThreeHundredQueueEntries) {
 
 TEST_F(BrowseGridTest, RepresentativeFollowsFirstChildrenBehindTheDirectOnes) {
   const ZRExploreKey folder = catalogue({"a/x.jpg", "b.jpg", "c/d/y.jpg"});
-  BRModelAdaptor model{apptest::context()};
+  BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   // "a" (a folder) comes first, yet the direct photo "b.jpg" is reached before a's child.
   EXPECT_EQ(QStringLiteral("b.jpg"), nameOf(model.photoForParentPreview(folder)));
   EXPECT_EQ(QStringLiteral("y.jpg"), nameOf(model.photoForParentPreview(keyOf("c"))));
@@ -319,7 +319,7 @@ struct WorkerLog {
 
 class RecordingAdaptor : public BRModelAdaptor {
  public:
-  explicit RecordingAdaptor(WorkerLog* log) : BRModelAdaptor(apptest::context()), mLog(log) {}
+  explicit RecordingAdaptor(WorkerLog* log) : BRModelAdaptor(BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())), mLog(log) {}
   int32_t queuePreviewImpl(const ZRExploreKey& key, const QSize& size) override {
     // Only the log outside this object is touched: the adaptor may be going away.
     WorkerLog* log = mLog;
@@ -438,7 +438,7 @@ TEST_F(BrowseGridTest, ThumbnailsFollowSerialsAndAvailability) {
 TEST_F(BrowseGridTest, FinishedPreviewOfAnOffScreenKeyMarksItStale) {
   catalogue({"a.jpg"});
   const ZRExploreKey photo = keyOf("a.jpg");
-  BRModelAdaptor model{apptest::context()};
+  BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   MavrelGraphicsView view;
   auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   model.makeSerial(photo);
@@ -482,7 +482,7 @@ TEST_F(BrowseGridTest, TheFilmstripHearsOfFinishedAndFailedPreviews) {
   catalogue({"a.jpg", "b.jpg"});
   const ZRExploreKey done = keyOf("a.jpg");
   const ZRExploreKey failed = keyOf("b.jpg");
-  BRModelAdaptor model{apptest::context()};
+  BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   MavrelGraphicsView view;
   auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
   grid->filmstripLeader()->setFollower(&follower);
@@ -662,7 +662,7 @@ class BrowseGridFolderTest : public BrowseGridTest {
   void SetUpFolder() {
     mFolder = catalogue({"a.jpg", "b.jpg"});
     mController = std::make_unique<BRController>(&mHost, apptest::context());
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());

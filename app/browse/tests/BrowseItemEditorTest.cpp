@@ -40,7 +40,7 @@ struct Recorder {
     m.active = [this] { return active; };
     m.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
       made << message;
-      return new BRUndoCmdEditMetaData(apptest::context(), nullptr, keys, message);
+      return new BRUndoCmdEditMetaData(BRSearchServices(apptest::context()), nullptr, keys, message);
     };
     m.pushUndo = [this](QUndoCommand* command) {
       ++pushed;
@@ -96,7 +96,7 @@ TEST_F(browse_item_editor, RatingsLabelsAndFlagsMakeOneEditOfTheirField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder recorder;
-    BRItemEditor editor(apptest::context(), recorder.module());
+    BRItemEditor editor(BRSearchServices(apptest::context()), recorder.module());
     EXPECT_EQ(c.saved, c.save(editor, keys));
     ASSERT_EQ(c.saved ? 1 : 0, recorder.made.size());
     EXPECT_EQ(c.saved ? 1 : 0, recorder.pushed);
@@ -130,7 +130,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.direction << " " << c.keys.size());
     Recorder recorder;
-    BRItemEditor editor(apptest::context(), recorder.module());
+    BRItemEditor editor(BRSearchServices(apptest::context()), recorder.module());
     EXPECT_EQ(0, editor.rotate(c.keys, c.direction));
     EXPECT_EQ(c.turns, recorder.turns);
     EXPECT_EQ(0, recorder.pushed);
@@ -139,7 +139,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
   EXPECT_EQ(0, made);
   Recorder recorder;
   recorder.active = true;
-  BRItemEditor editor(apptest::context(), recorder.module());
+  BRItemEditor editor(BRSearchServices(apptest::context()), recorder.module());
   EXPECT_EQ(0, editor.rotate(keys, kZRCoreRotate90));
   EXPECT_EQ(1, made);
   EXPECT_TRUE(recorder.turns.isEmpty());
@@ -148,7 +148,7 @@ TEST_F(browse_item_editor, TurnsGoToTheActiveModuleWhileBrowseIsAway) {
 
 TEST_F(browse_item_editor, AutoAdvanceScopesNestAndNeverGoBelowNone) {
   Recorder recorder;
-  BRItemEditor editor(apptest::context(), recorder.module());
+  BRItemEditor editor(BRSearchServices(apptest::context()), recorder.module());
   KLSettings::sharedInstance()->setBrowseDoAutoAdvance(true);
   EXPECT_FALSE(editor.isAutoAdvanceActive());
   editor.beginAutoAdvanceScope();

@@ -25,7 +25,7 @@ void expectThemedList(QWidget* pane, const char* name) {
 TEST(browse_list_styles, TheAlbumsAndRecentListsTakeTheShippedThemedSheet) {
   apptest::App();
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
-  auto albums = std::make_unique<BRAlbumsPane>(apptest::context());
+  auto albums = std::make_unique<BRAlbumsPane>(BRAlbumServices(apptest::context()));
   expectThemedList(albums.get(), "albums");
   auto recent = std::make_unique<BRRecentPane>(apptest::context());
   expectThemedList(recent.get(), "recent");

@@ -48,7 +48,7 @@ class browse_menus : public apptest::BrowsePhotos {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mHost.filmstripObject = &mFilmstrip;

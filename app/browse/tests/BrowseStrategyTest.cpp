@@ -80,7 +80,7 @@ class browse_strategy : public ::testing::Test {
     ASSERT_TRUE(mDatabase.isValid());
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
     mController = std::make_unique<BRController>(&mHost, apptest::context());
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     mController->startup(mPreview->gridView(), mPreview.get());
@@ -428,7 +428,7 @@ TEST(browse_strategy_previews, SmallPhotosThatAreNoRawFilesAskForSmallPictures) 
 class RecordingPolicy : public BRFitSizeFavoriteStrategy {
  public:
   QList<ZRPreviewSvcParams*> queued;  // retained
-  RecordingPolicy() : BRFitSizeFavoriteStrategy(apptest::context()) {
+  RecordingPolicy() : BRFitSizeFavoriteStrategy(BRPreviewServices(apptest::context())) {
     setQueue([this](ZRPreviewSvcParams* request) {
       request->AddRef();
       queued.append(request);
@@ -581,9 +581,9 @@ TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
   // The bridge's client is its own, not the shared -1 every client would otherwise use.
   FakePreviewSvc* previews = new FakePreviewSvc();
   ZRPreviewSvc::setSharedInstance(previews);
-  auto* bridge = new BRPreviewGeneratorBridge();
+  auto* bridge = new BRPreviewGeneratorBridge(BRPreviewServices(apptest::context()));
   EXPECT_NE(-1, bridge->clientID());
-  auto* other = new BRPreviewGeneratorBridge();
+  auto* other = new BRPreviewGeneratorBridge(BRPreviewServices(apptest::context()));
   EXPECT_NE(bridge->clientID(), other->clientID());
   other->Release();
   QList<int32_t> codes;
@@ -807,7 +807,7 @@ TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
   const QString trip = root() + "/Trip";
   catalogue(trip, {"a.jpg", "b.jpg"});
   int refreshes = 0;
-  BRPreviewWatcher watcher(apptest::context(), nullptr, 50, [&] { ++refreshes; });
+  BRPreviewWatcher watcher(BRPreviewServices(apptest::context()), nullptr, 50, [&] { ++refreshes; });
   const ZRQtPath a(trip + "/a.jpg"), b(trip + "/b.jpg"), c(trip + "/c.jpg");
   using R = ZRExploreDSPathResult;
 

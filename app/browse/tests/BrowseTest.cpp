@@ -83,7 +83,7 @@ class BrowseTest : public ::testing::Test {
   // A controller started with a central widget, as the browse module starts it.
   std::unique_ptr<BRController> startedController() {
     auto controller = std::make_unique<BRController>(&mHost, apptest::context());
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     controller->startup(mPreview->gridView(), mPreview.get());
@@ -506,7 +506,7 @@ TEST_F(BrowseTest, MountTableChangesAreSignalledOnce) {
 TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   QComboBox modes;
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(apptest::context());
+  mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -567,7 +567,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
 // same activation without files asks.
 TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(apptest::context());
+  mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
@@ -590,7 +590,7 @@ TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
 
 TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(apptest::context());
+  mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   struct Case {
@@ -652,7 +652,7 @@ TEST_F(BrowseTest, CatalogingAChosenFolderNeedsOneTheCatalogueKnows) {
 
 TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   BRPlugin* plugin = BRPlugin::sharedInstance();
-  mPreview = std::make_unique<BRPreview>(apptest::context());
+  mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
   mHost.views.insert(0, mPreview->gridView());
   mHost.views.insert(6, mPreview.get());
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));

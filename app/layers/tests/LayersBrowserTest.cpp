@@ -200,7 +200,7 @@ class layers_browser : public ::testing::Test {
 TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) {
   ZRExploreKey root;
   for (int run = 0; run < 2; ++run) {
-    KLCobModelAdaptor model{apptest::context()};
+    KLCobModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
     model.setDescendAllDirectories(true);
     model.setIgnoreFolderList({QStringLiteral("Small")});
     model.setExtrasPath(ZRQtPath(mAssets.productPath, true));
@@ -220,7 +220,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
     EXPECT_EQ(mExtras.path(), model.basePath().text());
   }
 
-  KLCobModelAdaptor empty{apptest::context()};
+  KLCobModelAdaptor empty{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   EXPECT_FALSE(empty.browseExtras(ZRExploreKey(), ZRExploreKey()).isValid()) << "no top-level folder, no root";
   empty.setDescendDepth(3);
   empty.setDescendAllDirectories(true);
@@ -233,7 +233,7 @@ TEST_F(layers_browser, TheExtrasRootHoldsBothFoldersOnceAndHidesTheSmallCopies) 
 // The folder tab's model lists a sub-folder that was never explored the first time it is
 // opened: the catalogue knew only the folder itself.
 TEST_F(layers_browser, TheFolderTabListsASubFolderWhenItIsOpened) {
-  KLCobModelAdaptor model{apptest::context()};
+  KLCobModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   model.setIsBrowser(true);
   const std::unique_ptr<ZRQtPathFilter> types(SupportedImageTypes::filterObject());
   model.setFileFilter(*types);
@@ -500,7 +500,7 @@ TEST_F(layers_browser, TheTabsModelsComeFromTheInstalledMakerAndCarryTheListener
   int made = 0;
   KLLayersBrowserModel::installMaker([&made](const KLAppContext& context) -> KLLayersBrowserModel* {
     ++made;
-    return new KLCobModelAdaptor(context);
+    return new KLCobModelAdaptor(BRPreviewServices(context), BRSearchServices(context));
   });
   activate();
   EXPECT_EQ(2, made) << "one model for the folder tab and one for the extras tab";

@@ -6,6 +6,7 @@
 
 #include "BRAlbumListItem.h"
 #include "BRAlbumsPane.h"
+#include "BRAlbumServices.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPublishHooks.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
@@ -129,7 +130,7 @@ TEST(publish_ctrlr, AlbumPublishedFromThePaneReachesTheControllerAndItsMessagesR
   album->Release();
 
   HooksInstalled hooks;
-  BRAlbumsPane pane{apptest::context()};
+  BRAlbumsPane pane{BRAlbumServices(apptest::context())};
   pane.activatePane();
   auto* row = pane.widgetFromExploreID(key.show());
   ASSERT_NE(row, nullptr);

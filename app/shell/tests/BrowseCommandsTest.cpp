@@ -44,6 +44,12 @@ class browse_commands_apply_preset : public ::testing::Test {
     ASSERT_EQ(0, mService->setSettingForPhoto(QString::fromLatin1(guid), type, record.get(), false, QString()));
   }
 
+  // The per-photo settings service the commands are handed: the process's, which the
+  // fixture replaces with its own.
+  static KLServiceAsk<ZRNDService*> photoSettings() {
+    return KLServiceAsk(apptest::context(), &KLAppContext::photoSettingsAddRef);
+  }
+
   // Saves a preset of the effects part with a vintage look, naming the modules; its path.
   std::string savePreset(const QStringList& modules) {
     Ref<PCStackCtrlr> source = NewStack();
@@ -118,7 +124,7 @@ TEST_F(browse_commands_apply_preset, RedoUndoRedoUndoReturnsEveryPhotoToItsRecor
     const std::string path = savePreset({module});
     std::atomic<int> completions{0};
     QUndoStack stack;
-    auto* command = new BRUndoCmdApplyPreset(path, mPhotos, new RecordingProgressProvider(&mLog),
+    auto* command = new BRUndoCmdApplyPreset(photoSettings(), path, mPhotos, new RecordingProgressProvider(&mLog),
                                              [&completions] { ++completions; });
     stack.push(command);
     ASSERT_EQ(0, command->result()) << why;
@@ -150,8 +156,8 @@ TEST_F(browse_commands_apply_preset, AFailedOrCancelledApplyIsRolledBackOverAllP
   for (const Case& c : cases) {
     mService->clearFailures();
     if (c.failWrite) mService->failWrites(QString::fromLatin1(c.failWrite), 1027);
-    BRUndoCmdApplyPreset command(
-        path, mPhotos, new RecordingProgressProvider(&mLog, QStringLiteral("Updating Settings"), c.cancelAt), {});
+    BRUndoCmdApplyPreset command(photoSettings(), path, mPhotos,
+                                 new RecordingProgressProvider(&mLog, QStringLiteral("Updating Settings"), c.cancelAt), {});
     command.redo();
     // The failure reaches the caller although the rollback itself succeeded, and the undo
     // stack drops the command.
@@ -174,7 +180,7 @@ TEST_F(browse_commands_apply_preset, APresetNamingNoModuleOrSeveralIsRefusedWith
     const std::string path = savePreset(c.modules);
     const int writes = mService->writes();
     bool completed = false;
-    BRUndoCmdApplyPreset command(path, mPhotos, nullptr, [&completed] { completed = true; });
+    BRUndoCmdApplyPreset command(photoSettings(), path, mPhotos, nullptr, [&completed] { completed = true; });
     command.redo();
     EXPECT_EQ(1003, command.result()) << c.name;
     EXPECT_EQ(writes, mService->writes()) << c.name;
@@ -187,7 +193,7 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
   const std::string path = savePreset({ProcessType()});
   {
     QThread* completedOn = nullptr;
-    BRUndoCmdApplyPreset command(path, {QStringLiteral("g3")}, new RecordingProgressProvider(&mLog),
+    BRUndoCmdApplyPreset command(photoSettings(), path, {QStringLiteral("g3")}, new RecordingProgressProvider(&mLog),
                                  [&completedOn] { completedOn = QThread::currentThread(); });
     command.redo();
     EXPECT_EQ(0, command.result());
@@ -198,7 +204,7 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
   }
   {
     std::atomic<QThread*> completedOn{nullptr};
-    BRUndoCmdApplyPreset command(path, mPhotos, new RecordingProgressProvider(&mLog),
+    BRUndoCmdApplyPreset command(photoSettings(), path, mPhotos, new RecordingProgressProvider(&mLog),
                                  [&completedOn] { completedOn = QThread::currentThread(); });
     command.redo();
     command.undo();
@@ -700,7 +706,7 @@ class browse_commands_backspace : public apptest::BrowsePhotos {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mPreview = std::make_unique<BRPreview>(apptest::context());
+    mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
     ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));

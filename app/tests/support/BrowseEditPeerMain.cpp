@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QList<ZRExploreKey> keys;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
       keys << ZRExploreKey(folder + QLatin1Char('/') + name);
-    BRUndoCmdEditMetaData command(apptest::context(), nullptr, keys, BREditMetaDataMsg(kBREditRating, arguments.at(4).toInt()));
+    BRUndoCmdEditMetaData command(BRSearchServices(apptest::context()), nullptr, keys, BREditMetaDataMsg(kBREditRating, arguments.at(4).toInt()));
     std::printf("editing\n");
     std::fflush(stdout);
     command.redo();

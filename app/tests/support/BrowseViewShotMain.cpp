@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       return fail("the view did not come up");
 
     auto browse = std::make_unique<BRController>(&host, apptest::context());
-    auto central = std::make_unique<BRPreview>(apptest::context());
+    auto central = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     host.views.insert(0, central->gridView());
     host.views.insert(6, central.get());
     browse->startup(central->gridView(), central.get());
