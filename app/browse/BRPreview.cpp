@@ -96,7 +96,7 @@ void BRPreview::startup(BRController* controller) {
 
 void BRPreview::initialize(int32_t columns) {
   mGridView->setGridMode(1);
-  mGridController = new BRGridController(mContext, mController, columns, mGridView, mController->modelAdaptor());
+  mGridController = new BRGridController(mController->services(), mController, columns, mGridView, mController->modelAdaptor());
   KLSettings* settings = &mContext.settings();
   mGridController->setShowCellIdentifier(settings->browseShowDebugKeys());
   connect(mGridController, &MavrelBrowserController::currentPathInvalid, this, &BRPreview::onCurrentPathInvalid);

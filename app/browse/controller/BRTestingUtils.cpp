@@ -24,8 +24,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-BRTestingUtils::BRTestingUtils(const KLAppContext& context, BRPlugin* plugin, QObject* parent, BRController* controller)
-    : QObject(parent), mContext(context), mPlugin(plugin), mController(controller) {}
+BRTestingUtils::BRTestingUtils(const BRServices& services, BRPlugin* plugin, QObject* parent, BRController* controller)
+    : QObject(parent), mServices(services), mPlugin(plugin), mController(controller) {}
 
 BRController* BRTestingUtils::controller() const {
   if (mController != nullptr) return mController;
@@ -47,8 +47,8 @@ void BRTestingUtils::emptyDiskCache() {
   KLImageCachePurgeCmd command;
   command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));
   command.setCache(cache);
-  command.setProgress(&mContext.progress());
-  const int32_t result = command.purge(false, mContext.dialogParent());
+  command.setProgress(&mServices.progress());
+  const int32_t result = command.purge(false, mServices.dialogParent());
   if (result != 0) ZRLogUTF8("BRTestingUtils: the browse disk cache could not be emptied (%d)\n", result);
 }
 
@@ -101,7 +101,7 @@ bool BRTestingUtils::filesInGridViewHavePreviews(bool lowQuality, bool highQuali
   if (grid == nullptr) return false;
   const QList<ZRExploreKey> keys = grid->visibleKeys();
   if (keys.isEmpty()) return true;
-  ZRPreviewSvc* service = mContext.previews();
+  ZRPreviewSvc* service = mServices.previews();
   BRModelAdaptor* model = c->modelAdaptor();
   if (service == nullptr || model == nullptr) return false;
   for (const ZRExploreKey& key : keys) {
@@ -121,7 +121,7 @@ bool BRTestingUtils::filesInGridViewHavePreviews(bool lowQuality, bool highQuali
 }
 
 bool BRTestingUtils::isFolderFavorited(const ZRQtPath& path) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || path.isEmpty()) return false;
   ZRExploreKey key;
   if (service->keyFromPath(path, key) != 0 || !key.isValid()) return false;
@@ -132,7 +132,7 @@ bool BRTestingUtils::isFolderFavorited(const ZRQtPath& path) const {
 }
 
 QString BRTestingUtils::exploreInfoForKey(const ZRExploreKey& key) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || !key.isValid()) return QString();
   ZRExploreBaseItem* item = nullptr;
   if (service->readCopy(key, 0, item) != 0 || item == nullptr) return QString();
@@ -142,7 +142,7 @@ QString BRTestingUtils::exploreInfoForKey(const ZRExploreKey& key) const {
 }
 
 QString BRTestingUtils::exploreInfoForPath(const ZRQtPath& path) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || path.isEmpty()) return QString();
   ZRExploreKey key;
   if (service->keyFromPath(path, key) != 0) return QString();
@@ -161,6 +161,6 @@ void BRTestingUtils::addFavorite(const ZRQtPath& path) { KLSourcesModel::addFavo
 void BRTestingUtils::removeFavorite(const ZRQtPath& path) { KLSourcesModel::removeFavorite(path); }
 
 bool BRTestingUtils::startedWithCorruptDb() const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   return service != nullptr && service->startedWithCorruptDatabase();
 }

@@ -5,7 +5,7 @@
 // Reference counted; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRWidgets/IFilmstripLeader.h>
 
@@ -18,7 +18,7 @@ class BRModelAdaptor;
 
 class BRFilmstripLeader : public IFilmstripLeader {
  public:
-  BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid);
+  BRFilmstripLeader(const BRServices& services, BRModelAdaptor* model, BRGridController* grid);
 
   ZRExploreResultView* datasetView() override { return mDataset; }
   // Retains the new view before letting the old one go; tells the follower.
