@@ -22,6 +22,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtBase/ZRBookmark.h>
 #include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <gtest/gtest.h>
@@ -763,6 +764,35 @@ TEST_F(browse_folders_scan, PausesAreUndoneInReverseOrderOnEveryPath) {
   EXPECT_EQ(0, mCatalogue->watcherPauses());
   EXPECT_EQ(0, mCatalogue->catalogerPauses());
   EXPECT_EQ(0, mPreviews->pauses());
+}
+
+// The thread asks the catalogue and the previews it was handed, not the process's: a scan's
+// pauses and resumes reach the handed ones, and no service of the process is reached.
+TEST(browse_folders_scan_handed_services, AScanPausesTheHandedServicesAndReachesNoneOfTheProcess) {
+  apptest::App();
+  CallLog log;
+  auto* catalogue = new RecordingCatalogue(&log);
+  auto* previews = new RecordingPreviews(&log);
+  {
+    BRFoldersPaneScanThread thread(KLServiceAsk<ZRExploreService*>([catalogue]() -> ZRExploreService* {
+                                     catalogue->AddRef();
+                                     return catalogue;
+                                   }),
+                                   KLServiceAsk<ZRPreviewSvc*>([previews]() -> ZRPreviewSvc* {
+                                     previews->AddRef();
+                                     return previews;
+                                   }));
+    ZRServiceDoor::Watch watch;
+    auto* request = new BRFoldersPaneScanRequestContext(ZRQtPath(QStringLiteral("/photos/trip"), true));
+    thread.updateExploreServiceForPath(request);
+    request->Release();
+    EXPECT_EQ((QStringList{"pauseWatchers", "pauseCataloger", "pausePreviews", "explore", "resumePreviews",
+                           "resumeCataloger", "resumeWatchers"}),
+              log.calls);
+    EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the scan thread's services";
+  }
+  catalogue->Release();
+  previews->Release();
 }
 
 // ---- Sources model ----------------------------------------------------------------------------------------
