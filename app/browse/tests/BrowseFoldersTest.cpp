@@ -5,6 +5,7 @@
 #include "AppServicesForTests.h"
 
 #include "BRCloudSourceDialog.h"
+#include "BRFoldersPaneCataloguer.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelNode.h"
@@ -793,6 +794,28 @@ TEST(browse_folders_scan_handed_services, AScanPausesTheHandedServicesAndReaches
   }
   catalogue->Release();
   previews->Release();
+}
+
+// The cataloguer catalogues through the catalogue it was handed, not the process's.
+TEST(browse_folders_cataloguer_handed_services, CataloguesThroughTheHandedCatalogueAndReachesNoneOfTheProcess) {
+  apptest::App();
+  auto* catalogue = new FakeCatalogue();
+  {
+    BRFoldersPaneCataloguer cataloguer(KLServiceAsk<ZRExploreService*>([catalogue]() -> ZRExploreService* {
+      catalogue->AddRef();
+      return catalogue;
+    }));
+    ZRServiceDoor::Watch watch;
+    cataloguer.queue(ZRQtPath(QStringLiteral("/photos/trip"), true));
+    QElapsedTimer timer;
+    timer.start();
+    while (cataloguer.busy() && timer.elapsed() < 10000) QThread::msleep(5);
+    EXPECT_FALSE(cataloguer.busy());
+    cataloguer.stop();
+    EXPECT_EQ((QStringList{"catalogFolderSync:/photos/trip:0", "resumeFavoriteWatchers:false"}), catalogue->calls());
+    EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the cataloguer's catalogue";
+  }
+  catalogue->Release();
 }
 
 // ---- Sources model ----------------------------------------------------------------------------------------
