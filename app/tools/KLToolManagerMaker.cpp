@@ -10,12 +10,12 @@
 
 namespace {
 
-KLDocToolManager* makeToolManager(HBXPreviewer kind, const KLAppContext& context) {
-  return new KLToolManager(kind, context);
+KLDocToolManager::Factory makeToolManagers(const KLAppContext& context) {
+  return [context](HBXPreviewer kind) -> KLDocToolManager* { return new KLToolManager(kind, context); };
 }
 
 const bool gInstalled = [] {
-  KLDocToolManager::setMaker(&makeToolManager);
+  KLDocToolManager::setMaker(&makeToolManagers);
   return true;
 }();
 

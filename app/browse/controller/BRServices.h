@@ -16,6 +16,7 @@ struct BRServices {
       : hostConfig(context, &KLAppContext::hostConfig),
         settings(context, &KLAppContext::settings),
         docMgr(context, &KLAppContext::docMgr),
+        emitter(context, &KLAppContext::emitter),
         pluginMgr(context, &KLAppContext::pluginMgr),
         browsePlugin(context, &KLAppContext::browsePlugin),
         fileOps(context, &KLAppContext::fileOps),
@@ -38,6 +39,7 @@ struct BRServices {
   KLServiceAsk<KLHostConfig&> hostConfig;
   KLServiceAsk<KLSettings&> settings;
   KLServiceAsk<KLDocMgr&> docMgr;
+  KLServiceAsk<KLEmitter&> emitter;  // the documents' hub (the preview background)
   KLServiceAsk<KLPluginMgr&> pluginMgr;
   KLServiceAsk<BRPlugin&> browsePlugin;  // the module's undo stack, analytics and module switches
   KLServiceAsk<KLFileOpService&> fileOps;
