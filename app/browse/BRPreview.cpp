@@ -96,10 +96,7 @@ void BRPreview::startup(BRController* controller) {
 
 void BRPreview::initialize(int32_t columns) {
   mGridView->setGridMode(1);
-  // The grid works for the browse controller, over its model: it takes the controller's
-  // services, not the widget's.
-  mGridController =
-      new BRGridController(mController->context(), mController, columns, mGridView, mController->modelAdaptor());
+  mGridController = new BRGridController(mController->services(), mController, columns, mGridView, mController->modelAdaptor());
   KLSettings* settings = &mServices.settings();
   mGridController->setShowCellIdentifier(settings->browseShowDebugKeys());
   connect(mGridController, &MavrelBrowserController::currentPathInvalid, this, &BRPreview::onCurrentPathInvalid);

@@ -77,7 +77,7 @@ FTCtrlr::Choosers FTCtrlr::fileDialogChoosers() {
   return choosers;
 }
 
-FTCtrlr::FTCtrlr(const KLAppContext& context) : mContext(context), mUndoStack(new HBXUndoStack()), mChoosers(fileDialogChoosers()) {}
+FTCtrlr::FTCtrlr(const FTServices& services) : mServices(services), mUndoStack(new HBXUndoStack()), mChoosers(fileDialogChoosers()) {}
 
 FTCtrlr::~FTCtrlr() {
   if (mView && mView->paneStack()) disconnect(mView->paneStack(), nullptr, this, nullptr);
@@ -129,7 +129,7 @@ int32_t FTCtrlr::startup(HBXHost* host) {
 }
 
 QWidget* FTCtrlr::dialogParent() const {
-  if (QWidget* window = mContext.dialogParent()) return window;
+  if (QWidget* window = mServices.dialogParent()) return window;
   return mView;
 }
 
@@ -219,7 +219,7 @@ int32_t FTCtrlr::loadOrigImage(const ZRQtPath& path) {
 
 int32_t FTCtrlr::save() {
   if (!mStackCtrlr || !mStackCtrlr->imageLoaded()) return kZRNoErr;
-  const QString path = mChoosers.saveFile(mContext.dialogParent(), tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
+  const QString path = mChoosers.saveFile(mServices.dialogParent(), tr("Save Photo"), QString(), tr("Photoshop (*.psd)"));
   if (path.isEmpty()) return kZRNoErr;
   return savePhotoTo(path);
 }
@@ -272,7 +272,7 @@ int32_t FTCtrlr::savePhotoTo(const QString& path) {
 // Chains --------------------------------------------------------------------------------
 
 int32_t FTCtrlr::filterChainPath(ZRQtPath& path) const {
-  path = ZRQtPathUtils::getUserAppDataPathForProduct(mContext.hostConfig().productKey(), QString());
+  path = ZRQtPathUtils::getUserAppDataPathForProduct(mServices.hostConfig().productKey(), QString());
   if (path.text().isEmpty()) return logged(kZRNotFoundErr);
   path.append(QStringLiteral("Filter Chains"), true);
   if (!path.exists()) return logged(ZRQtPathUtils::createFolder(path));
@@ -360,7 +360,7 @@ QMenu* FTCtrlr::createFiltersMenu() {
   auto* menu = new QMenu();
   auto* manager = new ZRCoreStackBundleInfoMgr();
   QList<const ZRCoreFilterInfo*> infos;
-  if (logged(mContext.filterMgr().sortedFilterInfos(infos)) != kZRNoErr) infos.clear();
+  if (logged(mServices.filterMgr().sortedFilterInfos(infos)) != kZRNoErr) infos.clear();
   for (const ZRCoreFilterInfo* info : infos) {
     const QString className = info->className();
     // A filter's name is no mnemonic: "Black & White" would show as "Black White" with the
@@ -409,7 +409,7 @@ void FTCtrlr::createPanels() {
 
 void FTCtrlr::insertPaneForBundleAtIndex(ZRCoreStackBundle* bundle, int index) {
   if (!bundle) return;
-  auto* pane = new FTPane(mContext);
+  auto* pane = new FTPane(mServices.filterMgr);
   ZRCoreStackPaneParams params;
   params.bundle = bundle;
   params.stackCtrlr = mStackCtrlr;
@@ -739,5 +739,5 @@ void FTCtrlr::redo() {
 }
 
 void FTCtrlr::quit() {
-  if (QWidget* window = mContext.dialogParent()) window->close();
+  if (QWidget* window = mServices.dialogParent()) window->close();
 }

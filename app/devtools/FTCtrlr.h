@@ -22,7 +22,7 @@
 #pragma once
 
 #include "FTStackCtrlr.h"
-#include "KLAppContext.h"
+#include "FTServices.h"
 
 #include <ZRDocument/ZRDocTypes.h>
 #include <ZRQtStack/ZRCoreStackListener.h>
@@ -51,6 +51,7 @@ class QMouseEvent;
 class QWidget;
 class ZRCoreStackBundle;
 class ZRCoreStackChangeMsg;
+class ZRCoreViewZoomStopMgr;
 class ZRCoreStackGroup;
 class ZRCoreViewController;
 class ZRCoreViewOverlayRoundBrush;
@@ -73,9 +74,9 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
   };
   static Choosers fileDialogChoosers();
 
-  // `context` is the module's: the controller finds the window, the product and the filter
-  // table through it.
-  explicit FTCtrlr(const KLAppContext& context);
+  // `services` are the module's: the controller finds the window, the product, the filter
+  // table and the view modes' magnifications through them.
+  explicit FTCtrlr(const FTServices& services);
   ~FTCtrlr() override;
 
   // The stack, the window, the preview's controller and the overlays; the window becomes
@@ -133,6 +134,9 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
 
   void undo();
   void redo();
+
+  // The view modes' magnifications (the view's zoom menu).
+  ZRCoreViewZoomStopMgr& zoomStops() const { return mServices.zoomStops(); }
   void quit();
 
   void setTargetIndex(int index);
@@ -205,7 +209,7 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
   float mOuterRing = 0.0f;
   bool mStroking = false;
   FTStackCtrlr* mStackCtrlr = nullptr;  // one reference
-  const KLAppContext mContext;
+  const FTServices mServices;
   HBXUndoStack* mUndoStack;             // owned
   bool mTestPicture = false;
   bool mAllowDownSample = false;

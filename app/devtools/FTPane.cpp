@@ -35,8 +35,8 @@ int nextPaneID() {
 
 }  // namespace
 
-FTPane::FTPane(const KLAppContext& context, QWidget* parent)
-    : ZRCoreStackPane(parent), mContext(context), mForm(new QFormLayout()), mPaneID(nextPaneID()) {
+FTPane::FTPane(const KLServiceAsk<ZRCoreFilterMgr&>& filterMgr, QWidget* parent)
+    : ZRCoreStackPane(parent), mFilterMgr(filterMgr), mForm(new QFormLayout()), mPaneID(nextPaneID()) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("FTPane"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   setMinimumHeight(20);
@@ -58,7 +58,7 @@ int32_t FTPane::initialize(ZRCoreStackPaneParams& params) {
   if (!stackBundle) return result;
   // A bundle of one filter made without a table row is titled with its filter's name.
   QString title = stackBundle->displayName();
-  const ZRCoreFilterInfo* info = mContext.filterMgr().filterInfo(stackBundle->classID());
+  const ZRCoreFilterInfo* info = mFilterMgr().filterInfo(stackBundle->classID());
   if (title == stackBundle->classID() && info) title = info->name();
   setWindowTitle(title);
   int count = 0;

@@ -12,7 +12,7 @@
 // Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "ZRCoreStackPane.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -29,14 +29,15 @@ class MavrelCheckBox;
 class QFormLayout;
 class QMouseEvent;
 class ZRCoreStackItem;
+class ZRCoreFilterMgr;
 class ZRCoreView;
 
 class FTPane : public ZRCoreStackPane {
   Q_OBJECT
 
  public:
-  // `context` answers the filter table the pane is titled from.
-  explicit FTPane(const KLAppContext& context, QWidget* parent = nullptr);
+  // `filterMgr` answers the filter table the pane is titled from.
+  explicit FTPane(const KLServiceAsk<ZRCoreFilterMgr&>& filterMgr, QWidget* parent = nullptr);
   ~FTPane() override;
 
   // The base pane's set-up, the title from the bundle, then the generated controls. The base
@@ -75,7 +76,7 @@ class FTPane : public ZRCoreStackPane {
   void checkboxTool2_StateChanged(int state);
 
  private:
-  const KLAppContext mContext;
+  const KLServiceAsk<ZRCoreFilterMgr&> mFilterMgr;
   QFormLayout* mForm;
   QPointer<MavrelCheckBox> mTool1;
   QPointer<MavrelCheckBox> mTool2;

@@ -22,10 +22,10 @@ bool FTPlugin::registerDeveloperModule(KLPluginMgr* manager) {
   if (!manager || !developerSwitchOn(manager->context())) return false;
   const QString id = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDFilterTest);
   if (manager->pluginForID(id)) return false;
-  return manager->addBuiltInPlugin(std::make_unique<FTPlugin>(manager->context())) == 0;
+  return manager->addBuiltInPlugin(std::make_unique<FTPlugin>(FTServices(manager->context()))) == 0;
 }
 
-FTPlugin::FTPlugin(const KLAppContext& context) : HBXPluginBase(0), mContext(context) {}
+FTPlugin::FTPlugin(const FTServices& services) : HBXPluginBase(0), mServices(services) {}
 
 FTPlugin::~FTPlugin() {
   delete mController;
@@ -48,7 +48,7 @@ int32_t FTPlugin::info(HBXPluginInfo& info) {
 int32_t FTPlugin::startup(HBXHost* host, HBXSettings* settings) {
   const int32_t result = HBXPluginBase::startup(host, settings);
   if (!mController) {
-    mController = new FTCtrlr(mContext);
+    mController = new FTCtrlr(mServices);
     mController->startup(host);
   }
   return result;
@@ -101,7 +101,7 @@ void FTPlugin::buildEditMenu() {
 }
 
 void FTPlugin::buildHelpMenu() {
-  const QString product = mContext.hostConfig().productKey();
+  const QString product = mServices.hostConfig().productKey();
   mHelpMenu = new QMenu(tr("Help"));
   connect(mHelpMenu->addAction(tr("%1 Online Help...").arg(product)), &QAction::triggered, this,
           &HBXPluginBase::onBrowseOnlineHelp);

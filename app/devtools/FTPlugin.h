@@ -8,7 +8,7 @@
 // menu follows the analytics setting of that moment. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "FTServices.h"
 
 #include <HBX/HBXPluginBase.h>
 
@@ -28,8 +28,9 @@ class FTPlugin : public HBXPluginBase {
   static bool registerDeveloperModule(KLPluginMgr* manager);
   static bool developerSwitchOn(const KLAppContext& context);
 
-  // `context` is the module manager's; the module hands it to its controller.
-  explicit FTPlugin(const KLAppContext& context);
+  // `services` are made from the module manager's context; the module hands them to its
+  // controller.
+  explicit FTPlugin(const FTServices& services);
   ~FTPlugin() override;
 
   int32_t info(HBXPluginInfo& info) override;
@@ -51,7 +52,7 @@ class FTPlugin : public HBXPluginBase {
   void redoSlot();
 
  private:
-  const KLAppContext mContext;
+  const FTServices mServices;
 
   void buildFileMenu();
   void buildEditMenu();

@@ -161,7 +161,7 @@ void FTView::setViewMode(ZRCoreViewMode mode) {
 void FTView::onViewModeChanged(int index) {
   if (!mController || !mController->viewController() || index < 0) return;
   const auto mode = static_cast<ZRCoreViewMode>(mUi.comboViewMode->itemData(index).toInt());
-  mController->viewController()->setMagnification(ZRCoreViewZoomStopMgr::sharedInstance()->magForViewMode(mode));
+  mController->viewController()->setMagnification(mController->zoomStops().magForViewMode(mode));
 }
 
 void FTView::onFrameDraw(float milliseconds) {

@@ -190,7 +190,7 @@ class AlbumWorld : public ::testing::Test {
     BRPlugin::sharedInstance()->clearUndoStack();
     mController = std::make_unique<BRController>(&mHost, apptest::context());
     // The default source is the photos' folder: nothing asks, nothing outside is listed.
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(apptest::context());
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };
     sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
     sources.prompt = [] { return ZRQtPath(); };

@@ -656,7 +656,7 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
     // The scripted tests' provider is made on their first request.
     if (!mFunctionalTests)
       mFunctionalTests = std::make_unique<KLFunctionalTestProvider>(
-          mContext, [context = mContext] { return context.settings().functionalTestToken(); });
+          BRServices(mContext), [context = mContext] { return context.settings().functionalTestToken(); });
     mFunctionalTests->handleRequest(request, response);
   } else if (uri == QLatin1String("plugin_proxy")) {
     mContext.proxyMgr().handleRequest(message);

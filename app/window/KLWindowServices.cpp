@@ -70,7 +70,7 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
   // Settings sidecars follow catalogue changes on the catalogue's own thread.
   if (mStartedCatalogue && mExploreListener == nullptr) {
     ZRExploreService* catalogue = mContext.explore();
-    mExploreListener = new KLExploreSvcListener();
+    mExploreListener = new KLExploreSvcListener(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef));
     if (QThread* thread = catalogue->serviceThread()) mExploreListener->moveToThread(thread);
     catalogue->addListener(mExploreListener, KLExploreSvcListener::kListenerPriority);
   }

@@ -97,7 +97,7 @@ void report(const char* name, const std::vector<std::pair<qint64, qint64>>& runs
 }
 
 std::pair<qint64, qint64> expandInTree(const ZRQtPath& big, bool catalogued) {
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   QTreeView view;
   view.setModel(&model);
   view.resize(400, 800);

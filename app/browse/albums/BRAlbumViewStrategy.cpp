@@ -22,9 +22,9 @@ void logUnlessCancelled(int32_t code, int32_t line) {
 }
 
 // Acquires (or releases) access to each folder of the keys; failures are not reported.
-void sandboxAccess(const KLAppContext& context, const QSet<ZRExploreKey>& parents, bool acquire) {
-  ZRBookmarkManager* bookmarks = &context.bookmarks();
-  ZRExploreService* service = context.explore();
+void sandboxAccess(const BRServices& services, const QSet<ZRExploreKey>& parents, bool acquire) {
+  ZRBookmarkManager* bookmarks = &services.bookmarks();
+  ZRExploreService* service = services.explore();
   if (service == nullptr) return;
   for (const ZRExploreKey& key : parents) {
     ZRQtPath path;
@@ -60,7 +60,7 @@ void BRAlbumViewStrategy::activateSearch(BRViewStrategyType) { mSearched = false
 
 void BRAlbumViewStrategy::getParentKeys(const ZRExploreKey& albumKey, QSet<ZRExploreKey>& parents) {
   parents.clear();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (!albumKey.isValid() || service == nullptr) return;
   ZRExploreAlbum* album = nullptr;
   int32_t result = service->readAlbumCopy(albumKey, album);
@@ -97,18 +97,18 @@ void BRAlbumViewStrategy::acquireSandboxAccessToAlbum(const ZRExploreKey& albumK
   if (!albumKey.isValid()) return;
   QSet<ZRExploreKey> parents;
   getParentKeys(albumKey, parents);
-  sandboxAccess(mContext, parents, true);
+  sandboxAccess(mServices, parents, true);
 }
 
 void BRAlbumViewStrategy::releaseSandboxAccessToAlbum(const ZRExploreKey& albumKey) {
   if (!albumKey.isValid()) return;
   QSet<ZRExploreKey> parents;
   getParentKeys(albumKey, parents);
-  sandboxAccess(mContext, parents, false);
+  sandboxAccess(mServices, parents, false);
 }
 
 int32_t BRAlbumViewStrategy::watchAllAlbumFolders(const ZRExploreKey& albumKey) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreAlbum* album = nullptr;
   int32_t result = service->readAlbumCopy(albumKey, album);
@@ -180,7 +180,7 @@ void BRAlbumViewStrategy::exploreMessage(const ZRExploreServiceChange& change) {
 }
 
 int32_t BRAlbumViewStrategy::refreshIfPicturesWentOffline(const ZRExploreKey& changedKey) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   // The volume's root need not be catalogued: its key names its path all the same.
   ZRQtPath volume;
@@ -225,7 +225,7 @@ void BRSmartAlbumViewStrategy::releaseParams() {
 
 int32_t BRSmartAlbumViewStrategy::open(BRViewLocation* location) {
   releaseParams();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (location != nullptr && service != nullptr && !location->smartAlbumName().isEmpty())
     mParams = service->getSmartAlbumByNameCopy(location->smartAlbumName());
   acquireSandboxAccessToAlbum();
@@ -242,7 +242,7 @@ void BRSmartAlbumViewStrategy::activateSearch(BRViewStrategyType) { mSearched = 
 
 void BRSmartAlbumViewStrategy::getParentKeys(QSet<ZRExploreKey>& parents) {
   parents.clear();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   for (const ZRExploreKey& key : getKeysInCachedResults()) {
     ZRExploreBaseItem* item = nullptr;
@@ -261,18 +261,18 @@ void BRSmartAlbumViewStrategy::getParentKeys(QSet<ZRExploreKey>& parents) {
 void BRSmartAlbumViewStrategy::acquireSandboxAccessToAlbum() {
   QSet<ZRExploreKey> parents;
   getParentKeys(parents);
-  sandboxAccess(mContext, parents, true);
+  sandboxAccess(mServices, parents, true);
 }
 
 void BRSmartAlbumViewStrategy::releaseSandboxAccessToAlbum() {
   QSet<ZRExploreKey> parents;
   getParentKeys(parents);
-  sandboxAccess(mContext, parents, false);
+  sandboxAccess(mServices, parents, false);
 }
 
 int32_t BRSmartAlbumViewStrategy::watchAllSmartAlbumFolders() {
   if (getKeysInCachedResults().isEmpty()) return 0;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QSet<ZRExploreKey> parents;
   getParentKeys(parents);

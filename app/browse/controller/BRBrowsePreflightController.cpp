@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace {
 
 // How long destroying the controller waits for running batches and its thread, in all.
@@ -100,8 +102,9 @@ void BRBrowsePreflightController::preflightTaskBatchFinishedSlot(long count) { m
 
 // ---- The cancel-previews thread ----------------------------------------------------------------------
 
-BRCancelPreviewsThread::BRCancelPreviewsThread(MavrelProgressMgr& progress, int32_t clientID, QWidget* parentWindow)
-    : mProgress(progress), mClientID(clientID), mParentWindow(parentWindow) {}
+BRCancelPreviewsThread::BRCancelPreviewsThread(MavrelProgressMgr& progress, KLServiceAsk<ZRPreviewSvc*> previews,
+                                               int32_t clientID, QWidget* parentWindow)
+    : mProgress(progress), mPreviews(std::move(previews)), mClientID(clientID), mParentWindow(parentWindow) {}
 
 void BRCancelPreviewsThread::cancelPreviews() {
   MavrelProgressMgr* progress = &mProgress;
@@ -117,7 +120,7 @@ void BRCancelPreviewsThread::cancelPreviews() {
 }
 
 void BRCancelPreviewsThread::run() {
-  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRPreviewSvc* service = mPreviews();
   if (service != nullptr) {
     service->clearProcessingByClient(mClientID);
     QElapsedTimer started;

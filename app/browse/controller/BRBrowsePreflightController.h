@@ -12,6 +12,8 @@
 // (before a file operation that must not share files with preview generation).
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -82,7 +84,10 @@ class BRCancelPreviewsThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  BRCancelPreviewsThread(MavrelProgressMgr& progress, int32_t clientID, QWidget* parentWindow);
+  // `previews` answers the preview service with a reference added for the thread (null while
+  // stopped: nothing to empty then).
+  BRCancelPreviewsThread(MavrelProgressMgr& progress, KLServiceAsk<ZRPreviewSvc*> previews, int32_t clientID,
+                         QWidget* parentWindow);
   // Blocks the caller behind a modal progress window until the client's queued jobs are
   // gone or 30 seconds have passed.
   void cancelPreviews();
@@ -94,6 +99,7 @@ class BRCancelPreviewsThread : public ZRQtJob {
 
  private:
   MavrelProgressMgr& mProgress;
+  const KLServiceAsk<ZRPreviewSvc*> mPreviews;
   int32_t mClientID;
   QPointer<QWidget> mParentWindow;
   int32_t mTimeLimit = 30000;

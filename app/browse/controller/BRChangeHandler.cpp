@@ -31,9 +31,9 @@ void logChangeFailure(const char* what, int32_t code) {
 
 }  // namespace
 
-BRChangeHandler::BRChangeHandler(const KLAppContext& context, Module module, QObject* parent)
+BRChangeHandler::BRChangeHandler(const BRServices& services, Module module, QObject* parent)
     : QObject(parent),
-      mContext(context),
+      mServices(services),
       mModule(std::move(module)),
       mReprocessTimer(new QTimer(this)),
       mSidecarTimer(new QTimer(this)) {
@@ -202,7 +202,7 @@ int32_t BRChangeHandler::invalidatePreview(ZRExplorePhoto* photo, bool removeAll
 }
 
 int32_t BRChangeHandler::invalidatePreview(const QString& id, bool removeAll, bool notifyService) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = service->readPhotoCopy(id, photo);
@@ -217,7 +217,7 @@ int32_t BRChangeHandler::invalidatePreview(const QString& id, bool removeAll, bo
 }
 
 int32_t BRChangeHandler::invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = service->readPhotoCopy(key, photo);
@@ -232,7 +232,7 @@ int32_t BRChangeHandler::invalidatePreview(const ZRExploreKey& key, bool removeA
     const QDateTime modified = QFileInfo(photo->path().text()).lastModified();
     if (modified != photo->lastDateProcessed()) {
       addToReprocessList(photo->guid());
-      mContext.badFiles().removeBadFile(photo->path().text());
+      mServices.badFiles().removeBadFile(photo->path().text());
     }
   }
   photo->Release();
@@ -278,7 +278,7 @@ void BRChangeHandler::reprocessPhotoPreviews() {
     }
     mReprocessList.clear();
   }
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   for (const QString& id : work) {
     ZRExplorePhoto* photo = nullptr;
@@ -310,7 +310,7 @@ void BRChangeHandler::clearSidecarConflicts() {
 }
 
 void BRChangeHandler::resolveSidecarConflicts() {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   QSet<ZRExploreKey> work;
   {
@@ -338,7 +338,7 @@ void BRChangeHandler::kickStartCatalog() {
     if (mKickStartTimer == timer) mKickStartTimer = nullptr;
   });
   connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
-  timer->start(mContext.settings().mDelayBeforeCatalogStarts);
+  timer->start(mServices.settings().mDelayBeforeCatalogStarts);
   mKickStartTimer = timer;
 }
 
@@ -356,7 +356,7 @@ void BRChangeHandler::resumeCatalogWatchers() {
   mResumeThread = std::thread([this] {
     for (;;) {
       // The service is held for the call: a shut-down meanwhile finds it still there.
-      if (ZRExploreService* service = mContext.exploreAddRef()) {
+      if (ZRExploreService* service = mServices.exploreAddRef()) {
         logChangeFailure("resumeCatalogWatchers", service->resumeFavoriteWatchers(true));
         service->Release();
       }
@@ -391,7 +391,7 @@ void BRChangeHandler::stopKickStart() {
 // ---- Processing errors ---------------------------------------------------------------------------------
 
 int32_t BRChangeHandler::resetProcessingErrors(const QList<QString>& ids) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   int32_t last = 0;
   for (const QString& id : ids) {

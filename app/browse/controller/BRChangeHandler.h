@@ -12,7 +12,7 @@
 #pragma once
 
 #include "BRChangeRouting.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -70,7 +70,7 @@ class BRChangeHandler : public QObject {
     std::function<void(const QList<ZRExploreKey>&)> metadataChanged;
   };
 
-  BRChangeHandler(const KLAppContext& context, Module module, QObject* parent = nullptr);
+  BRChangeHandler(const BRServices& services, Module module, QObject* parent = nullptr);
   ~BRChangeHandler() override;
 
   // Any thread.
@@ -121,7 +121,7 @@ class BRChangeHandler : public QObject {
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   bool onMainThread() const;
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   Module mModule;
   mutable QMutex mReprocessLock;
   QStringList mReprocessList;

@@ -76,7 +76,8 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     : QObject(parent),
       mHost(host),
       mContext(context),
-      mSources(BRDefaultSourceProviders::systemProviders(mContext)),
+      mServices(context),
+      mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
@@ -110,7 +111,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   module.presetOrientationChanged = [this] { updatePresetBrowserOrientation(); };
   module.locationLost = [this] { emit selectDefaultSourceSignal(); };
   module.metadataChanged = [this](const QList<ZRExploreKey>& keys) { emit scheduleMetadataUpdate(keys); };
-  mChanges = std::make_unique<BRChangeHandler>(mContext, std::move(module));
+  mChanges = std::make_unique<BRChangeHandler>(mServices, std::move(module));
   BRItemEditor::Module edits;
   edits.grid = [this] { return mGridController.data(); };
   edits.preview = [this] { return mBrowsePreview.data(); };
@@ -118,16 +119,16 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
     return new BRUndoCmdEditMetaData(BRSearchServices(mContext), this, keys, message);
   };
-  edits.pushUndo = [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); };
-  edits.undoStack = [this] { return mContext.browsePlugin().undoStack(); };
+  edits.pushUndo = [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); };
+  edits.undoStack = [this] { return mServices.browsePlugin().undoStack(); };
   edits.rotateInCurrentModule = [this](const QList<ZRExploreKey>& keys, bool clockwise) {
-    KLPluginMgr* manager = &mContext.pluginMgr();
+    KLPluginMgr* manager = &mServices.pluginMgr();
     KLPlugin* current = manager->currentPlugin();
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(BRSearchServices(mContext), std::move(edits));
-  mPreviewSvc = mContext.previewsAddRef();
+  mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
   caches.previewService = [this] { return mPreviewSvc; };
@@ -139,7 +140,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   };
   mDiskCaches = std::make_unique<BRDiskCaches>(BRPreviewServices(mContext), std::move(caches));
   mDiskCaches->initializeWatchedContentDiskCache();
-  if (mContext.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
+  if (mServices.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
@@ -148,8 +149,8 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
       if (modes->findData(2) < 0) modes->addItem(tr("Accurate"), 2);
     }
   }
-  mStrategies = BRViewStrategyFactory::makeStrategies(mContext, this);
-  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
+  mStrategies = BRViewStrategyFactory::makeStrategies(mServices, this);
+  if (ZRNDService* settings = mServices.photoSettingsAddRef()) {
     settings->addListener(this);
     settings->Release();
   }
@@ -159,11 +160,11 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
-  if (ZRExploreService* catalogue = mContext.explore()) catalogue->addListener(this, 400);
-  mNDMenuContext = new BRNDMenuContext(mContext, this);
+  if (ZRExploreService* catalogue = mServices.explore()) catalogue->addListener(this, 400);
+  mNDMenuContext = new BRNDMenuContext(mServices, this);
   mPresetMenuContext = new BRPresetBrowserContextMenuContext(
       this, mHost != nullptr ? mHost->presetBrowser() : nullptr,
-      [this](QUndoCommand* command) { mContext.browsePlugin().pushUndoAction(command); });
+      [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); });
 }
 
 BRController::~BRController() {
@@ -175,8 +176,8 @@ BRController::~BRController() {
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
   mViews->shutdown();
-  if (ZRExploreService* catalogue = mContext.explore()) catalogue->removeListener(this);
-  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
+  if (ZRExploreService* catalogue = mServices.explore()) catalogue->removeListener(this);
+  if (ZRNDService* settings = mServices.photoSettingsAddRef()) {
     settings->removeListener(this);
     settings->Release();
   }
@@ -213,7 +214,7 @@ BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
 
 bool BRController::isProgressActive() const {
-  return mContext.progress().progressRunning();
+  return mServices.progress().progressRunning();
 }
 
 bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }
@@ -222,7 +223,7 @@ void BRController::initializeModel() {
   mModel = new BRModelAdaptor(BRPreviewServices(mContext), BRSearchServices(mContext));
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(settings->browseSortType()));
   mModel->setAscendingSort(settings->browseSortAscending());
   mModel->setShowFirstSubPhoto(settings->mBrowseShowFirstSubPhoto);
@@ -237,8 +238,8 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   mBrowsePreview->startup(this);
   mGridController = mBrowsePreview->gridController();
   // The diagnostic switches of the grid and its model.
-  if (mGridController != nullptr) mGridController->loadConfig(&mContext.config());
-  if (mModel != nullptr) mModel->loadConfig(&mContext.config());
+  if (mGridController != nullptr) mGridController->loadConfig(&mServices.config());
+  if (mModel != nullptr) mModel->loadConfig(&mServices.config());
   connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
   connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
           [this](const ZRQtPath& path) { openPath(path, true); });
@@ -249,7 +250,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   mViews->startup();
   installPreviewGenerator();
   if (mRecentPane == nullptr) {
-    mRecentPane = new BRRecentPane(mContext);
+    mRecentPane = new BRRecentPane(mServices);
     mRecentPane->initialize(this);
     mRecentPane->setExpanded(isRecentPaneExpanded());
     connect(mRecentPane->recentList(), &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
@@ -330,10 +331,10 @@ void BRController::activate() {
     });
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
-      const int index = modes->findData(static_cast<int>(mContext.settings().mBrowsePreviewMode));
+      const int index = modes->findData(static_cast<int>(mServices.settings().mBrowsePreviewMode));
       modes->setCurrentIndex(index >= 0 ? index : 0);
       mActiveConnections << connect(modes, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, modes](int index) {
-        mContext.settings().mBrowsePreviewMode = modes->itemData(index).toInt();
+        mServices.settings().mBrowsePreviewMode = modes->itemData(index).toInt();
       });
     }
     if (MavrelSortComboBox* sort = mHost->sortComboBox()) {
@@ -428,18 +429,18 @@ void BRController::setBrowseTabSelection(bool browse) {
   if (mHost != nullptr) mHost->selectLeftTabWidget(browse ? tr("BROWSE") : tr("PRESETS"));
 }
 
-void BRController::setFoldersPaneExpanded(bool expanded) { mContext.settings().setBrowseFoldersPaneExpanded(expanded); }
-bool BRController::isFoldersPaneExpanded() const { return mContext.settings().browseFoldersPaneExpanded(); }
-void BRController::setAlbumsPaneExpanded(bool expanded) { mContext.settings().setBrowseAlbumsPaneExpanded(expanded); }
-bool BRController::isAlbumsPaneExpanded() const { return mContext.settings().browseAlbumsPaneExpanded(); }
-void BRController::setRecentPaneExpanded(bool expanded) { mContext.settings().setBrowseRecentPaneExpanded(expanded); }
-bool BRController::isRecentPaneExpanded() const { return mContext.settings().browseRecentPaneExpanded(); }
-void BRController::setFilterPaneExpanded(bool expanded) { mContext.settings().setBrowseFilterPaneExpanded(expanded); }
-bool BRController::isFilterPaneExpanded() const { return mContext.settings().browseFilterPaneExpanded(); }
+void BRController::setFoldersPaneExpanded(bool expanded) { mServices.settings().setBrowseFoldersPaneExpanded(expanded); }
+bool BRController::isFoldersPaneExpanded() const { return mServices.settings().browseFoldersPaneExpanded(); }
+void BRController::setAlbumsPaneExpanded(bool expanded) { mServices.settings().setBrowseAlbumsPaneExpanded(expanded); }
+bool BRController::isAlbumsPaneExpanded() const { return mServices.settings().browseAlbumsPaneExpanded(); }
+void BRController::setRecentPaneExpanded(bool expanded) { mServices.settings().setBrowseRecentPaneExpanded(expanded); }
+bool BRController::isRecentPaneExpanded() const { return mServices.settings().browseRecentPaneExpanded(); }
+void BRController::setFilterPaneExpanded(bool expanded) { mServices.settings().setBrowseFilterPaneExpanded(expanded); }
+bool BRController::isFilterPaneExpanded() const { return mServices.settings().browseFilterPaneExpanded(); }
 void BRController::setMetaDataPaneExpanded(bool expanded) {
-  mContext.settings().setBrowseMetaDataPaneExpanded(expanded);
+  mServices.settings().setBrowseMetaDataPaneExpanded(expanded);
 }
-bool BRController::isMetaDataPaneExpanded() const { return mContext.settings().browseMetaDataPaneExpanded(); }
+bool BRController::isMetaDataPaneExpanded() const { return mServices.settings().browseMetaDataPaneExpanded(); }
 
 // ---- Tool well ----------------------------------------------------------------------------------------
 
@@ -457,7 +458,7 @@ void BRController::openStandardFolder(const QString& folder, const QString& fold
     return;
   }
   const QString home = QDir::homePath();
-  MavrelMessageBox::information(hostWindow(), mContext.hostConfig().productName(),
+  MavrelMessageBox::information(hostWindow(), mServices.hostConfig().productName(),
                                 tr("Your %1 folder does not exist: %2\nYour home folder is shown instead.")
                                     .arg(folderName, folder.isEmpty() ? tr("(none is set)") : folder));
   openPath(ZRQtPath(home, true), true);
@@ -548,7 +549,7 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
 
 BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
   MavrelBrowseOptionsBar* bar = browseOptionsBar();
-  auto* manager = new BRBreadcrumbMgr(mContext, this, bar);
+  auto* manager = new BRBreadcrumbMgr(mServices, this, bar);
   manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
     key = mViews->detailKey();
     BRDetailViewController* detail = mViews->detailViewController();

@@ -21,6 +21,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
+#include "BRServices.h"
 #include "KLAppContext.h"
 
 #include <HBX/HBXTypes.h>
@@ -128,7 +129,7 @@ struct BRDefaultSourceProviders {
   std::function<bool()> sandboxed;
   // Asks the user for a folder when none was found; empty: none chosen.
   std::function<ZRQtPath()> prompt;
-  static BRDefaultSourceProviders systemProviders(const KLAppContext& context);
+  static BRDefaultSourceProviders systemProviders(const BRServices& services);
 };
 
 class QLabel;
@@ -146,8 +147,14 @@ class BRController : public QObject,
   BRController(HBXHost* host, const KLAppContext& context, QObject* parent = nullptr);
   ~BRController() override;
 
-  // What the controller was handed; the views and panes it makes ask it too.
+  // What the controller was handed, for the classes it makes that still take the whole
+  // context.
   const KLAppContext& context() const { return mContext; }
+  // The services the controller uses, which it hands to its views, strategies and panes.
+  const BRServices& services() const { return mServices; }
+  // A new document over the controller's context (the caller holds its reference): the
+  // detail view's photo.
+  KLDoc* makeDocument() const;
 
   // ---- Lifecycle --------------------------------------------------------------------------------
   void initializeModel();
@@ -735,6 +742,7 @@ class BRController : public QObject,
 
   HBXHost* mHost;
   const KLAppContext mContext;
+  const BRServices mServices;  // made from mContext
   QPointer<BRGridController> mGridController;  // owned by the central widget
   BRModelAdaptor* mModel = nullptr;             // owned
   BRGridView* mGridView = nullptr;

@@ -64,7 +64,7 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQt
     return logged(result, __LINE__);
   }
   if (undoable) {
-    mContext.browsePlugin().pushUndoAction(command);
+    mServices.browsePlugin().pushUndoAction(command);
     // The stack owns it; a failed run left it as the only step.
     return logged(command->result(), __LINE__);
   }
@@ -83,13 +83,13 @@ int32_t BRController::addKeysToAlbum(const ZRExploreKey& album, const QList<ZREx
     delete command;
     return result;
   }
-  mContext.browsePlugin().pushUndoAction(command);
+  mServices.browsePlugin().pushUndoAction(command);
   return 0;
 }
 
 int32_t BRController::removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys) {
   if (keys.isEmpty()) return 0;
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(BRAlbumServices(mContext), this, currentViewKey(), keys));
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(BRAlbumServices(mContext), this, currentViewKey(), keys));
   return 0;
 }
 

@@ -57,7 +57,7 @@ void BRController::photoFileChanged(const ZRQtPath& path) {
       this,
       [self, path] {
         if (self == nullptr || self->mShuttingDown.load()) return;
-        ZRExploreService* service = self->mContext.explore();
+        ZRExploreService* service = self->mServices.explore();
         ZRExploreKey key;
         if (service == nullptr || service->keyFromPath(path, key) != 0 || !key.isValid()) return;
         self->mViews->photoFileChanged(key);
@@ -107,7 +107,7 @@ void BRController::clearPreviewServiceEntries() {
   // The photos a user sees: the compare view shows the selection, the grid its visible
   // cells, and the detail view its photo over them.
   const QList<ZRExploreKey> keys = mViews->keysInView(mGridController->visibleKeys());
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   QList<ZRQtPath> paths;
   for (const ZRExploreKey& key : keys) {

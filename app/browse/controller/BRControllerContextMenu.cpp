@@ -73,7 +73,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   NdeMenuContext settings;
   makeMenuContext(settings);
   IBRViewStrategy* strategy = getCurrentViewStrategy();
-  KLFileOpService* files = &mContext.fileOps();
+  KLFileOpService* files = &mServices.fileOps();
 
   QMenu* menu = ZRWidgetsCreateStyledMenu(nullptr);
   menu->setTitle(QString());
@@ -129,7 +129,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   }
   menu->addSeparator();
 
-  if (!mContext.hostConfig().resizeStandalone()) {
+  if (!mServices.hostConfig().resizeStandalone()) {
     connect(entry(menu, tr("Reset Settings"), photos > 0), &QAction::triggered, preview, &BRPreview::onResetPreset);
     connect(entry(menu, tr("Copy Settings"), photos > 0 && canCopyPhotoSettings(settings)), &QAction::triggered, this,
             &BRController::copyPhotoSettings);
@@ -180,7 +180,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   if (albumsEnabled) {
     QList<ZRExploreAlbum*> list;
     // Without the list the submenu stays enabled and empty.
-    if (BRUtils::getAllAlbumsSorted(mContext.explore(), list) == 0) {
+    if (BRUtils::getAllAlbumsSorted(mServices.explore(), list) == 0) {
       const ZRExploreKey shown = currentViewKey();
       for (ZRExploreAlbum* album : list) {
         const ZRExploreKey key = album->key();
@@ -201,24 +201,24 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
 
   if (allows(strategy, &IBRViewStrategy::canEditIn)) {
     const bool photo = mModel->getTypeByID(grid->mostSelectedKey()) == kExploreItemTypePhoto;
-    for (const BREditInMenu::Entry& module : BREditInMenu::entries(mContext.browsePlugin().loadedModules())) {
+    for (const BREditInMenu::Entry& module : BREditInMenu::entries(mServices.browsePlugin().loadedModules())) {
       const QString pluginID = module.pluginID;
       const QString personalityID = module.personalityID;
       connect(entry(menu, tr("Edit in %1").arg(escaped(module.name)), photo), &QAction::triggered, this,
-              [this, pluginID, personalityID] { mContext.browsePlugin().editSelectionIn(pluginID, personalityID); });
+              [this, pluginID, personalityID] { mServices.browsePlugin().editSelectionIn(pluginID, personalityID); });
     }
   }
   menu->addSeparator();
-  mContext.externalEditors().fillMenu(menu, preview, photos > 0);
+  mServices.externalEditors().fillMenu(menu, preview, photos > 0);
   menu->addSeparator();
-  if (mContext.hostConfig().record().exportEnabled) {
+  if (mServices.hostConfig().record().exportEnabled) {
     menu->addSeparator();
     connect(entry(menu, tr("Export..."), n > 0 && allows(strategy, &IBRViewStrategy::canExport)), &QAction::triggered,
-            &mContext.browsePlugin(), &BRPlugin::onExportSlot);
+            &mServices.browsePlugin(), &BRPlugin::onExportSlot);
   }
   if (allows(strategy, &IBRViewStrategy::canPrint)) {
     menu->addSeparator();
-    connect(entry(menu, tr("Print..."), itemsOnly && n > 0), &QAction::triggered, &mContext.browsePlugin(),
+    connect(entry(menu, tr("Print..."), itemsOnly && n > 0), &QAction::triggered, &mServices.browsePlugin(),
             &BRPlugin::onPrint);
   }
   menu->addSeparator();
@@ -255,7 +255,7 @@ void BRController::onViewContextMenu(HBXViewIndex view, const QPoint& local) {
 
 void BRController::onSetFolderPreview() {
   BRGridController* grid = gridController();
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (grid == nullptr || catalogue == nullptr || mLocation == nullptr || mModel == nullptr) return;
   const ZRExploreKey photo = grid->mostSelectedKey();
   const ZRExploreKey shown = mLocation->key();

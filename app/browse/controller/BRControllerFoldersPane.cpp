@@ -22,7 +22,7 @@ QAbstractButton* BRController::addFavoriteSourceButton() const {
 
 void BRController::startupFoldersPane() {
   if (mFoldersPane != nullptr) return;
-  mFoldersPane = new BRFoldersPane(mContext);
+  mFoldersPane = new BRFoldersPane(mServices);
   mFoldersPane->initialize(this);
   mFoldersPane->setExpanded(isFoldersPaneExpanded());
   connect(mFoldersPane.data(), &BRFoldersPane::folderPaneFolderChangedSignal, this,
@@ -48,7 +48,7 @@ void BRController::onSourceFolderSelectionChanged(const BRPhotoSource& source, c
 void BRController::setPhotoSource(const ZRExploreKey& folder) {
   if (!folder.isValid() || mModel == nullptr) return;
   const ZRQtPath path = mModel->getObjectPathByID(folder);
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (path.isEmpty() || service == nullptr) return;
   ZRExploreFolder* record = nullptr;
   if (service->readFolderCopy(folder, record) == 0 && record != nullptr && record->isFavoriteRoot())
@@ -60,7 +60,7 @@ void BRController::addFavorites(const QList<ZRQtPath>& paths, bool select) {
   if (mFoldersPane == nullptr) return;
   for (const ZRQtPath& path : paths)
     if (!mFoldersPane->isValidFavoritePath(path, false)) return;
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(mFoldersPane.data(), paths, select));
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(mFoldersPane.data(), paths, select));
 }
 
 void BRController::addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {

@@ -65,7 +65,7 @@ void BRController::setupInfoNavigator(bool infoOnly) {
   header->hideHistogramPaneButton(infoOnly);
   header->hideLoupePaneButton(true);
   if (infoOnly) {
-    KLSettings* settings = &mContext.settings();
+    KLSettings* settings = &mServices.settings();
     const int chosen = settings->navigatorModeType();
     header->selectTab(kMavrelNavigatorModeInfo);
     settings->setNavigatorModeType(chosen);
@@ -74,7 +74,7 @@ void BRController::setupInfoNavigator(bool infoOnly) {
 
 void BRController::selectNavigatorTabFromSettings() {
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
-  const int mode = mContext.settings().navigatorModeType();
+  const int mode = mServices.settings().navigatorModeType();
   if (header != nullptr && mode > 0) header->selectTab(mode);
 }
 

@@ -27,7 +27,7 @@ void BRController::createMenuContext(MenuSelectionContext& context) const {
   if (context.selectionCount == 1 && !keys.isEmpty() && grid->isContainer(keys.first())) context.singleContainer = true;
   context.itemsOnly = context.selectionCount != 0;
   context.previewsUsable = true;
-  ZRPreviewSvc* previews = mContext.previews();
+  ZRPreviewSvc* previews = mServices.previews();
   for (const ZRExploreKey& key : keys) {
     if (grid->isContainer(key)) {
       ++context.containerCount;

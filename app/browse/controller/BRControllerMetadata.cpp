@@ -78,7 +78,7 @@ void BRController::updateFileName(const QList<ZRExploreKey>& keys) {
   if (keys.isEmpty()) return;
   if (keys.size() == 1 && keys.first().isValid() && ZRExploreService::sRunning.load() &&
       !ZRExploreService::sAboutToShutdown.load()) {
-    ZRExploreService* service = mContext.explore();
+    ZRExploreService* service = mServices.explore();
     ZRExploreBaseItem* item = nullptr;
     if (service != nullptr && service->readCopy(keys.first(), kExploreReadItemOnly, item) == 0 && item != nullptr) {
       if (item->type() == kExploreItemTypeFolder || item->type() == kExploreItemTypePhoto) mFileName = item->name();
@@ -224,7 +224,7 @@ void BRController::editMetaDataProperty(BREditMetaDataType type, const QVariant&
   }
   auto* command = new BRUndoCmdEditMetaData(BRSearchServices(mContext), this, keys, BREditMetaDataMsg(type, value));
   if (command->preflight()) {
-    mContext.browsePlugin().pushUndoAction(command);
+    mServices.browsePlugin().pushUndoAction(command);
   } else {
     // Nothing was written (the snapshot is empty); undo refreshes what the pane shows.
     command->undo();
@@ -233,7 +233,7 @@ void BRController::editMetaDataProperty(BREditMetaDataType type, const QVariant&
 }
 
 bool BRController::editMetaDataAllowed(const QList<ZRExploreKey>& keys) {
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   if (!settings->browseShowEditMultipleMetaDataWarning()) return true;
   if (keys.size() < 2) return true;
   MavrelMessageBox box(tr("Edit Metadata"), tr("Change Metadata on all the selected photos?"),
@@ -253,7 +253,7 @@ void BRController::showInvalidGPSWarningMessage() {
 }
 
 int32_t BRController::getImageBounds(const ZRExploreKey& key, ZRRect& bounds) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = service->readPhotoCopy(key, photo);

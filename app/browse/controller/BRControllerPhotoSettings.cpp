@@ -96,8 +96,8 @@ void BRController::copyPhotoSettings() {
   mGridController->selectionKeys(most, keys);
   // Nothing selected: nothing to copy, and nothing to say.
   if (!most.isValid()) return;
-  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
-  ZRExploreService* catalogue = mContext.explore();
+  ZRHeldCore<ZRNDService> service(mServices.photoSettingsAddRef());
+  ZRExploreService* catalogue = mServices.explore();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
@@ -118,7 +118,7 @@ void BRController::pastePhotoSettings() {
   if (!buffer) return report(kZRAllocationErr);
   ZRCFRef<CFDataRef> copied(buffer->getCopyOfSettings());
   if (!copied.get()) return report(kZRNotFoundErr);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
@@ -132,15 +132,15 @@ void BRController::pastePhotoSettings() {
   if (dialog.DoModal() != QDialog::Accepted) return;
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
-  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+  mServices.browsePlugin().pushUndoAction(new PCUndoCmdPaste(mServices.photoSettingsAddRef,
                                                             copied.get(), true, chosen, nullptr, QStringList(guids),
-                                                            new BRNDProgressProvider(mContext.progress(), this),
+                                                            new BRNDProgressProvider(mServices.progress(), this),
                                                             [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::syncPhotoSettings() {
-  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
-  ZRExploreService* catalogue = mContext.explore();
+  ZRHeldCore<ZRNDService> service(mServices.photoSettingsAddRef());
+  ZRExploreService* catalogue = mServices.explore();
   if (!service || catalogue == nullptr || mGridController == nullptr) return report(kZRNotFoundErr);
   const ZRExploreKey most = mGridController->mostSelectedKey();
   if (!most.isValid()) return;
@@ -162,9 +162,9 @@ void BRController::syncPhotoSettings() {
   if (result != kZRNoErr) return report(result);
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
-  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+  mServices.browsePlugin().pushUndoAction(new PCUndoCmdPaste(mServices.photoSettingsAddRef,
                                                             record->data(), false, summary->parts(), nullptr, targets,
-                                                            new BRNDProgressProvider(mContext.progress(), this),
+                                                            new BRNDProgressProvider(mServices.progress(), this),
                                                             [this, changed] { updateOnUpdatePhotoSettings(changed); }));
 }
 
@@ -186,9 +186,9 @@ QList<QString> resetTargets(const BRController& controller) {
 void pushReset(BRController* controller, PCUndoCmdResetPhotoSettingsType type) {
   const QList<QString> guids = resetTargets(*controller);
   if (guids.isEmpty()) return;
-  controller->context().browsePlugin().pushUndoAction(new PCUndoCmdResetPhotoSettings(
-      KLServiceAsk(controller->context(), &KLAppContext::photoSettingsAddRef), type, nullptr, QStringList(guids),
-      new BRNDProgressProvider(controller->context().progress(), controller),
+  controller->services().browsePlugin().pushUndoAction(new PCUndoCmdResetPhotoSettings(
+      controller->services().photoSettingsAddRef, type, nullptr, QStringList(guids),
+      new BRNDProgressProvider(controller->services().progress(), controller),
       [controller, guids] { controller->updateOnUpdatePhotoSettings(guids); }));
 }
 
@@ -203,17 +203,17 @@ void BRController::resetLocalAdjustments() { pushReset(this, kPCResetLocalAdjust
 void BRController::resetCrop() {
   const QList<QString> guids = resetTargets(*this);
   if (guids.isEmpty()) return;
-  mContext.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
-      KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), PCModel::kGroupDevelop, PCModel::kBundleCrop,
-      tr("Crop"), nullptr, QStringList(guids), new BRNDProgressProvider(mContext.progress(), this),
+  mServices.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
+      mServices.photoSettingsAddRef, PCModel::kGroupDevelop, PCModel::kBundleCrop,
+      tr("Crop"), nullptr, QStringList(guids), new BRNDProgressProvider(mServices.progress(), this),
       [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::resetPreset(const QList<QString>& guids) {
-  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(mContext.progress(), this),
+  auto* command = new ZRNDUndoCmdReset(guids, new BRNDProgressProvider(mServices.progress(), this),
                                        [this, guids] { updateOnUpdatePhotoSettings(guids); });
   loggedUnlessCancelled(resetProcessingErrors(guids));
-  mContext.browsePlugin().pushUndoAction(command);
+  mServices.browsePlugin().pushUndoAction(command);
 }
 
 // ---- Presets ------------------------------------------------------------------------------------------
@@ -231,7 +231,7 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
     if (getSelectedGuidsForView(false, guids) != kZRNoErr) return;
   } else if (mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
-    ZRExploreService* catalogue = mContext.explore();
+    ZRExploreService* catalogue = mServices.explore();
     if (most.isValid() && !mGridController->isContainer(most) && catalogue != nullptr) {
       QString guid;
       const int32_t result = catalogue->guidForKey(most, guid);
@@ -240,17 +240,17 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
     }
   }
   if (guids.isEmpty()) return;
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
-      KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), presetPath, guids, new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
-  mContext.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdApplyPreset(
+      mServices.photoSettingsAddRef, presetPath, guids, new BRNDProgressProvider(mServices.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+  mServices.browsePlugin().trackFeature(kZRAnalyticsBrowsePresetAssigned);
 }
 
 void BRController::savePhotoSettingsAsPreset() {
-  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
-  KLSettings* settings = &mContext.settings();
+  ZRHeldCore<ZRNDService> service(mServices.photoSettingsAddRef());
+  KLSettings* settings = &mServices.settings();
   const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!service || !most.isValid()) return;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (catalogue == nullptr) return report(kZRNotFoundErr);
   ZRHeldCore<ZRNDPresetWrapper> record;
   int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
@@ -277,14 +277,14 @@ void BRController::savePhotoSettingsAsPreset() {
   result = scratch->createPresetArchive(parts.get(), *archive.out());
   if (result != kZRNoErr) return report(result);
   if (!archive.get()) return;
-  mContext.browsePlugin().pushUndoAction(
+  mServices.browsePlugin().pushUndoAction(
       new ZRNDUndoCmdSaveSettings(dialog.presetName(), {pcbundle::qstring(kZRHBXPluginIDProcess)},
                                   dialog.selectedCategoryUUID(), archive.get(), dialog.identifier()));
 }
 
 void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
-  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
-  KLSettings* settings = &mContext.settings();
+  ZRHeldCore<ZRNDService> service(mServices.photoSettingsAddRef());
+  KLSettings* settings = &mServices.settings();
   QList<QString> guids;
   int32_t result = getSelectedGuidsForView(false, guids);
   if (result != kZRNoErr) return report(result);
@@ -320,7 +320,7 @@ void BRController::updatePresetWithCurrentSettings(const std::string& presetPath
   }
   // The history stays when the preset was not saved: nothing changed under it.
   if (result != kZRNoErr) return report(result);
-  mContext.browsePlugin().clearUndoStack();
+  mServices.browsePlugin().clearUndoStack();
 }
 
 // ---- Refresh after a change ---------------------------------------------------------------------------
@@ -331,7 +331,7 @@ void BRController::updateOnUpdatePhotoSettings(const QList<QString>& guids) {
   QMetaObject::invokeMethod(
       this,
       [this, guids] {
-        ZRExploreService* catalogue = mContext.explore();
+        ZRExploreService* catalogue = mServices.explore();
         if (catalogue == nullptr || mGridController == nullptr) return;
         QSet<QString> seen;
         for (const QString& guid : guids) {
@@ -359,7 +359,7 @@ int32_t BRController::availablePhotoSettingsForKey(const ZRExploreKey& key, PCSt
 bool BRController::photoHasSettings(const ZRExploreKey& key) const {
   if (!key.isValid() || mModel == nullptr) return false;
   return mModel->getTypeByID(key) == kExploreItemTypePhoto &&
-         mContext.photoSettingsLookup().lookupPhotoSettings(key) != 0;
+         mServices.photoSettingsLookup().lookupPhotoSettings(key) != 0;
 }
 
 bool BRController::mostSelectedPhotoHasSettings() const {
@@ -369,7 +369,7 @@ bool BRController::mostSelectedPhotoHasSettings() const {
 void BRController::makeMenuContext(NdeMenuContext& context) const {
   if (mGridController != nullptr) mGridController->selectionKeys(context.mostSelected, context.selected);
   if (context.mostSelected.isValid() && mModel != nullptr) {
-    ZRExploreService* catalogue = mContext.explore();
+    ZRExploreService* catalogue = mServices.explore();
     for (const ZRExploreKey& key : context.selected) {
       const ExploreItemType type = mModel->getTypeByID(key);
       if (type == kExploreItemTypePhoto) ++context.photoCount;

@@ -29,7 +29,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
   }
   auto clear = [presets] { presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true); };
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (!key.isValid() || catalogue == nullptr || mModel == nullptr) {
     clear();
     return 0;
@@ -43,7 +43,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
     return result;
   }
   ZRNDPresetWrapper* record = nullptr;
-  if (ZRNDService* settings = mContext.photoSettingsAddRef()) {
+  if (ZRNDService* settings = mServices.photoSettingsAddRef()) {
     const int32_t fetched = settings->getSettingForPhotoCopy(item->guid(), record, true);
     settings->Release();
     if (fetched == kUserCancelledErr) {
@@ -67,7 +67,7 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
 int32_t BRController::updatePresetBrowserOrientation() {
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   if (!key.isValid()) return 0;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (catalogue == nullptr) return 0;
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = catalogue->readPhotoCopy(key, photo);

@@ -10,18 +10,18 @@
 #include <ZRQtExplore/ZRExploreService.h>
 
 void BRController::installPreviewGenerator() {
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
   mPreviewBridge = new BRPreviewGeneratorBridge(BRPreviewServices(mContext));
   mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
-  mPreviewBridge->loadConfig(&mContext.config());
-  const int32_t level = mContext.settings().mIndexingLevel;
+  mPreviewBridge->loadConfig(&mServices.config());
+  const int32_t level = mServices.settings().mIndexingLevel;
   IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(BRPreviewServices(mContext)))
                                                 : new BRFastFavoritePreviewStrategy(BRPreviewServices(mContext), level);
   mPreviewBridge->setStrategy(policy);
   policy->Release();
   ZRSize first{0, 0}, second{0, 0};
-  KLUtils::calculateMaxPreviewSize(mContext.settings(), first, second);
+  KLUtils::calculateMaxPreviewSize(mServices.settings(), first, second);
   mPreviewBridge->setPreviewSizes(first, second);
   catalogue->setPreviewGenerator(mPreviewBridge);
   if (mModel != nullptr) mModel->setFavoritePreviewClientID(mPreviewBridge->clientID());
@@ -30,7 +30,7 @@ void BRController::installPreviewGenerator() {
 void BRController::removePreviewGenerator() {
   if (mPreviewBridge == nullptr) return;
   mPreviewBridge->setShuttingDown(true);
-  if (ZRExploreService* catalogue = mContext.explore()) catalogue->setPreviewGenerator(nullptr);
+  if (ZRExploreService* catalogue = mServices.explore()) catalogue->setPreviewGenerator(nullptr);
   mPreviewBridge->Release();
   mPreviewBridge = nullptr;
   // The pauses were of the bridge's client, which went with it.

@@ -71,7 +71,7 @@ int32_t BRController::createDocFromFile(const ZRQtPath& path, bool raw, __ZRProg
   }
   const int32_t status = ZRDocGetStatus(native);
   const ZRImageFormatType format = ZRDocGetImageFormat(native);
-  out = new KLDoc(mContext);
+  out = makeDocument();
   result = out->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
   if (result != 0) return result;
   out->setDocPath(path.text());
@@ -92,9 +92,9 @@ void BRController::onQuickExport() {
 
   QuickExportHold hold;
   hold.progress = ZRProgressCreate();
-  hold.settings = mContext.photoSettingsAddRef();
+  hold.settings = mServices.photoSettingsAddRef();
   QString guid;
-  if (ZRExploreService* catalogue = mContext.explore()) logUnlessCancelled(catalogue->guidFromPath(path, guid));
+  if (ZRExploreService* catalogue = mServices.explore()) logUnlessCancelled(catalogue->guidFromPath(path, guid));
   if (!guid.isEmpty() && hold.settings != nullptr)
     logUnlessCancelled(hold.settings->getSettingForPhotoCopy(guid, hold.record, true));
   const bool raw = hold.record != nullptr && path.isRawPhoto();
@@ -103,13 +103,13 @@ void BRController::onQuickExport() {
   if (result == -2) {
     MavrelMessageBox::warning(hostWindow(), tr("Unsupported Color Mode"),
                               tr("Your photo is in an unsupported color mode.  %1 supports 8 and 16-bit RGB photos.")
-                                  .arg(mContext.hostConfig().productName()),
+                                  .arg(mServices.hostConfig().productName()),
                               QMessageBox::Ok);
     return;
   }
   if (result != 0 || hold.doc == nullptr) return;
 
-  KLDocMgr* docs = &mContext.docMgr();
+  KLDocMgr* docs = &mServices.docMgr();
   KLDocMsg message;
   message.setDoc(hold.doc->nativeDoc());
   message.setPath(path.text());
@@ -126,3 +126,5 @@ void BRController::onQuickExport() {
   if (BRRecentPane* recent = recentPane()) recent->loadRecentItems();
   if (mHost != nullptr) mHost->trackFeature(kZRAnalyticsBrowseQuickExport);
 }
+
+KLDoc* BRController::makeDocument() const { return new KLDoc(mContext); }

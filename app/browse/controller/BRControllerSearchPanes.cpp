@@ -46,7 +46,7 @@ void BRController::showSearchAndMetadataPanes(bool show) {
     if (mFilterPane != nullptr) {
       if (panes != nullptr) panes->addControlsWidget(mFilterPane);
       mFilterPane->setExpanded(isFilterPaneExpanded());
-      KLSettings* settings = &mContext.settings();
+      KLSettings* settings = &mServices.settings();
       // The first time the module runs the filters start switched on.
       if (settings->browseIsFirstLaunch()) {
         mFilterPane->setOnOffChecked(true);
@@ -60,10 +60,10 @@ void BRController::showSearchAndMetadataPanes(bool show) {
   if (mFilterPane != nullptr && panes != nullptr) panes->removeControlsWidget(mFilterPane);
 }
 
-bool BRController::isExifPaneVisible() const { return mContext.settings().browseExifPaneVisible(); }
-void BRController::setExifPaneVisible(bool visible) { mContext.settings().setBrowseExifPaneVisible(visible); }
-bool BRController::isIptcPaneVisible() const { return mContext.settings().browseIptcPaneVisible(); }
-void BRController::setIptcPaneVisible(bool visible) { mContext.settings().setBrowseIptcPaneVisible(visible); }
+bool BRController::isExifPaneVisible() const { return mServices.settings().browseExifPaneVisible(); }
+void BRController::setExifPaneVisible(bool visible) { mServices.settings().setBrowseExifPaneVisible(visible); }
+bool BRController::isIptcPaneVisible() const { return mServices.settings().browseIptcPaneVisible(); }
+void BRController::setIptcPaneVisible(bool visible) { mServices.settings().setBrowseIptcPaneVisible(visible); }
 
 // ---- Search nodes -------------------------------------------------------------------------------------------
 
@@ -81,7 +81,7 @@ ZRExploreSearchParams BRController::makeDefaultSearchParams(BRViewStrategyType t
                           (type == kBRViewStrategyNone && mLocation != nullptr &&
                            mLocation->type() == BRViewLocation::kSmartAlbum);
   if (smartAlbum && mLocation != nullptr && !mLocation->smartAlbumName().isEmpty()) {
-    if (ZRExploreService* service = mContext.explore()) {
+    if (ZRExploreService* service = mServices.explore()) {
       if (ZRExploreSearchParams* saved = service->getSmartAlbumByNameCopy(mLocation->smartAlbumName())) {
         params = *saved;
         saved->Release();

@@ -36,7 +36,7 @@ QList<ZRExploreKey> BRController::getSelectedKeysForView(bool allItems) const {
 
 int32_t BRController::getSelectedGuidsForView(bool allItems, QList<QString>& guids) const {
   guids.clear();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   for (const ZRExploreKey& key : getSelectedKeysForView(allItems)) {
     QString guid;
@@ -53,7 +53,7 @@ void BRController::onSelectionChanged() {
   if (mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
-    mContext.pluginMgr().setPluginsEnabled(true, state);
+    mServices.pluginMgr().setPluginsEnabled(true, state);
   }
   mPresetThumbTimer->start();
   // The central widget shows the new item count and navigation.

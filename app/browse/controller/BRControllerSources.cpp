@@ -37,11 +37,11 @@ void logUnlessCancelled(const char* what, int32_t code) {
 
 }  // namespace
 
-BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders(const KLAppContext& context) {
+BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders(const BRServices& services) {
   BRDefaultSourceProviders providers;
-  providers.favorites = [context] {
+  providers.favorites = [catalogue = services.explore] {
     QList<ZRQtPath> paths;
-    ZRExploreService* service = context.explore();
+    ZRExploreService* service = catalogue();
     QList<ZRExploreKey> keys;
     if (service == nullptr || service->getRootFavorites(keys) != 0) return paths;
     for (const ZRExploreKey& key : keys) {
@@ -159,7 +159,7 @@ int32_t BRController::openCloudSourcesOverview(bool resetSearch) {
 }
 
 int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreAlbum* record = nullptr;
   const int32_t result = service->readAlbumCopy(album, record);
@@ -192,7 +192,7 @@ bool BRController::isFolderInView(const ZRExploreKey& key) const {
   if (!key.isValid()) return false;
   if (key == mLocation->key()) return true;
   if (!mShowSubFolders || !mLocation->key().isValid()) return false;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return false;
   // Breadth first through the folders below the location.
   QQueue<ZRExploreKey> queue;
@@ -241,7 +241,7 @@ bool BRController::setShowSubFoldersSearchParam(bool show) {
 }
 
 ZRExploreAlbum* BRController::getAlbumByName(const QString& name) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   QList<ZRExploreAlbum*> albums;
   if (service == nullptr || service->getAllAlbums(albums) != 0) {
     for (ZRExploreAlbum* album : albums) album->Release();

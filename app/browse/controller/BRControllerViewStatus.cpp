@@ -43,7 +43,7 @@ ZRExploreSortParams BRController::sortParams() const {
 
 void BRController::setSortParams(const ZRExploreSortParams& params) {
   if (mModel != nullptr) mModel->setSortParams(params);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   settings->setBrowseSortType(params.sortType());
   settings->setBrowseSortAscending(params.ascending());
 }
@@ -85,10 +85,10 @@ void BRController::onSortChanged() {
   const int32_t type = params.sortType();
   const bool needsMetadata = type == ZRExploreSortParams::kSortDateCaptured ||
                              type == ZRExploreSortParams::kSortRating || type == ZRExploreSortParams::kSortColorLabel;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   const ZRExploreKey key = currentViewKey();
   if (needsMetadata && service != nullptr && key.isValid() && currentViewStrategyType() == kBRViewStrategyFolder) {
-    const int32_t result = service->catalogFolderSync({key}, 12, mContext.progress().progress());
+    const int32_t result = service->catalogFolderSync({key}, 12, mServices.progress().progress());
     if (result != 0) {
       if (result != kUserCancelledErr) ZRLogEvent(result, "BRController", __LINE__);
       return;
@@ -147,7 +147,7 @@ void BRController::initZoomSliderWidget() {
   QSlider* slider = zoomSlider();
   if (slider == nullptr) return;
   ZRQtSignalBlocker block(slider);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   const int maximum = limitedMagnification() ? 200 : 400;
   if (isGridView()) {
     slider->setRange(kGridMinColumns, kGridMaxColumns);
@@ -186,7 +186,7 @@ void BRController::onZoomSliderValueChanged(int value) { setZoomSliderValue(valu
 void BRController::setZoomSliderValue(int value) {
   QSlider* slider = zoomSlider();
   if (slider == nullptr) return;
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   if (isGridView()) {
     const int columns = std::clamp(value, kGridMinColumns, kGridMaxColumns);
     {
@@ -224,7 +224,7 @@ void BRController::updateZoomSliderByMag(float mag) {
   if (slider->minimum() != std::min(fit, maximum)) slider->setRange(std::min(fit, maximum), maximum);
   const int percent = static_cast<int>(mag * 100.0f);
   slider->setValue(percent);
-  if (isDetailView()) mContext.settings().setLastPreviewZoomSetting(static_cast<float>(percent));
+  if (isDetailView()) mServices.settings().setLastPreviewZoomSetting(static_cast<float>(percent));
 }
 
 void BRController::onBiggerGridViewThumbnails() {
@@ -265,7 +265,7 @@ void BRController::onPreviewModeIndexChanged(int index) {
   if (modes == nullptr || index < 0 || index >= modes->count()) return;
   const int mode = modes->itemData(index).toInt();
   if (mode != 1 && mode != 2) return;
-  mContext.settings().mBrowsePreviewMode = mode;
+  mServices.settings().mBrowsePreviewMode = mode;
   if (mPreviewSvc != nullptr) {
     if (mode == 2)
       mPreviewSvc->changeFSM(QStringLiteral("fast"), QStringLiteral("accurate"), true);
@@ -277,10 +277,10 @@ void BRController::onPreviewModeIndexChanged(int index) {
 
 void BRController::setPreviewModeVisible(bool visible) {
   if (QWidget* widget = mHost != nullptr ? mHost->previewModeWidget() : nullptr) widget->setVisible(visible);
-  mContext.settings().mBrowsePreviewModeVisible = visible;
+  mServices.settings().mBrowsePreviewModeVisible = visible;
 }
 
-bool BRController::isPreviewModeVisible() const { return mContext.settings().mBrowsePreviewModeVisible; }
+bool BRController::isPreviewModeVisible() const { return mServices.settings().mBrowsePreviewModeVisible; }
 
 // ---- Item count -----------------------------------------------------------------------------------------
 
@@ -321,7 +321,7 @@ void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQt
   if (mModel == nullptr) return;
   const ZRExploreKey newKey = mModel->getObjectIDByPath(newPath);
   ZRExploreKey oldKey;
-  if (ZRExploreService* service = mContext.explore()) service->keyFromPath(oldPath, oldKey);
+  if (ZRExploreService* service = mServices.explore()) service->keyFromPath(oldPath, oldKey);
   if (!newKey.isValid()) return;
   const bool shown = oldKey.isValid() && (oldKey == mViews->detailKey() || oldKey == mInfoKey);
   mViews->rekey(oldKey, newKey);

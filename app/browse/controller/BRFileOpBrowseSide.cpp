@@ -80,4 +80,4 @@ bool BRFileOpBrowseSide::isExtrasPath(const ZRQtPath& path) {
   return mController->modelAdaptor() != nullptr && mController->modelAdaptor()->isExtrasPath(path);
 }
 
-void BRFileOpBrowseSide::addUndoProxy() { mController->context().browsePlugin().addFileOpServiceUndoProxy(); }
+void BRFileOpBrowseSide::addUndoProxy() { mController->services().browsePlugin().addFileOpServiceUndoProxy(); }

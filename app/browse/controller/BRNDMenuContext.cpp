@@ -24,7 +24,7 @@ QList<QString> BRNDMenuContext::photos() {
 
 QString BRNDMenuContext::mostSelectedPhoto() {
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   if (grid == nullptr || catalogue == nullptr) return QString();
   const ZRExploreKey key = grid->mostSelectedKey();
   if (!key.isValid()) return QString();
@@ -44,10 +44,10 @@ void BRNDMenuContext::pushUndoCommand(QUndoCommand* command) {
     delete command;
     return;
   }
-  mContext.browsePlugin().pushUndoAction(command);
+  mServices.browsePlugin().pushUndoAction(command);
 }
 
-IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mContext.progress(), mController); }
+IZRNDProgressProvider* BRNDMenuContext::makeProgressProvider() { return new BRNDProgressProvider(mServices.progress(), mController); }
 
 IZRPreferences* BRNDMenuContext::makePreferences() { return new KLSettingsWrapper(); }
 

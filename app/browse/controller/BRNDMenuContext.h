@@ -8,7 +8,7 @@
 // a reference reaches nothing). Reference counted; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtNd/IZRNDPluginMenuContext.h>
 
@@ -16,7 +16,7 @@ class BRController;
 
 class BRNDMenuContext : public IZRNDPluginMenuContext {
  public:
-  BRNDMenuContext(const KLAppContext& context, BRController* controller) : mContext(context), mController(controller) {}
+  BRNDMenuContext(const BRServices& services, BRController* controller) : mServices(services), mController(controller) {}
 
   BRController* controller() const { return mController; }
   void detach() { mController = nullptr; }
@@ -53,6 +53,6 @@ class BRNDMenuContext : public IZRNDPluginMenuContext {
   ~BRNDMenuContext() override = default;
 
  private:
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;  // borrowed; null once detached
 };

@@ -24,8 +24,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-BRTestingUtils::BRTestingUtils(const KLAppContext& context, BRPlugin* plugin, QObject* parent, BRController* controller)
-    : QObject(parent), mContext(context), mPlugin(plugin), mController(controller) {}
+BRTestingUtils::BRTestingUtils(const BRServices& services, BRPlugin* plugin, QObject* parent, BRController* controller)
+    : QObject(parent), mServices(services), mPlugin(plugin), mController(controller) {}
 
 BRController* BRTestingUtils::controller() const {
   if (mController != nullptr) return mController;
@@ -44,10 +44,10 @@ void BRTestingUtils::emptyDiskCache() {
   BRController* c = controller();
   ZRImageCache* cache = c != nullptr && c->diskCaches()->isDiskCacheEnabled() ? c->diskCaches()->fastBrowseCache() : nullptr;
   if (cache == nullptr) return;
-  KLImageCachePurgeCmd command(mContext.progress());
+  KLImageCachePurgeCmd command(mServices.progress());
   command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));
   command.setCache(cache);
-  const int32_t result = command.purge(false, mContext.dialogParent());
+  const int32_t result = command.purge(false, mServices.dialogParent());
   if (result != 0) ZRLogUTF8("BRTestingUtils: the browse disk cache could not be emptied (%d)\n", result);
 }
 
@@ -100,7 +100,7 @@ bool BRTestingUtils::filesInGridViewHavePreviews(bool lowQuality, bool highQuali
   if (grid == nullptr) return false;
   const QList<ZRExploreKey> keys = grid->visibleKeys();
   if (keys.isEmpty()) return true;
-  ZRPreviewSvc* service = mContext.previews();
+  ZRPreviewSvc* service = mServices.previews();
   BRModelAdaptor* model = c->modelAdaptor();
   if (service == nullptr || model == nullptr) return false;
   for (const ZRExploreKey& key : keys) {
@@ -120,7 +120,7 @@ bool BRTestingUtils::filesInGridViewHavePreviews(bool lowQuality, bool highQuali
 }
 
 bool BRTestingUtils::isFolderFavorited(const ZRQtPath& path) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || path.isEmpty()) return false;
   ZRExploreKey key;
   if (service->keyFromPath(path, key) != 0 || !key.isValid()) return false;
@@ -131,7 +131,7 @@ bool BRTestingUtils::isFolderFavorited(const ZRQtPath& path) const {
 }
 
 QString BRTestingUtils::exploreInfoForKey(const ZRExploreKey& key) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || !key.isValid()) return QString();
   ZRExploreBaseItem* item = nullptr;
   if (service->readCopy(key, 0, item) != 0 || item == nullptr) return QString();
@@ -141,7 +141,7 @@ QString BRTestingUtils::exploreInfoForKey(const ZRExploreKey& key) const {
 }
 
 QString BRTestingUtils::exploreInfoForPath(const ZRQtPath& path) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || path.isEmpty()) return QString();
   ZRExploreKey key;
   if (service->keyFromPath(path, key) != 0) return QString();
@@ -160,6 +160,6 @@ void BRTestingUtils::addFavorite(const ZRQtPath& path) { KLSourcesModel::addFavo
 void BRTestingUtils::removeFavorite(const ZRQtPath& path) { KLSourcesModel::removeFavorite(path); }
 
 bool BRTestingUtils::startedWithCorruptDb() const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   return service != nullptr && service->startedWithCorruptDatabase();
 }

@@ -5,7 +5,7 @@
 // script engine, owned by it; it keeps only a timer. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -25,8 +25,8 @@ class BRTestingUtils : public QObject {
 
  public:
   // `plugin` (not owned) gives the controller; `controller`, when given, is used instead
-  // (a browse module started without the plug-in object). Asks the services of `context`.
-  BRTestingUtils(const KLAppContext& context, BRPlugin* plugin, QObject* parent, BRController* controller = nullptr);
+  // (a browse module started without the plug-in object). Asks the browse module's `services`.
+  BRTestingUtils(const BRServices& services, BRPlugin* plugin, QObject* parent, BRController* controller = nullptr);
 
   Q_INVOKABLE void startTimer();
   // Milliseconds since startTimer; -1 before it ran.
@@ -61,7 +61,7 @@ class BRTestingUtils : public QObject {
   QString exploreInfoForKey(const ZRExploreKey& key) const;
   void sendKey(int key);
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   QPointer<BRPlugin> mPlugin;
   QPointer<BRController> mController;
   QElapsedTimer mTimer;

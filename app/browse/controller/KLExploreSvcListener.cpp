@@ -4,7 +4,10 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRQtNd/ZRNDService.h>
 
-KLExploreSvcListener::KLExploreSvcListener() {
+#include <utility>
+
+KLExploreSvcListener::KLExploreSvcListener(KLServiceAsk<ZRNDService*> photoSettings)
+    : mPhotoSettings(std::move(photoSettings)) {
   connect(this, &KLExploreSvcListener::updateSidecar, this, &KLExploreSvcListener::onUpdateSidecar,
           Qt::QueuedConnection);
 }
@@ -25,7 +28,7 @@ void KLExploreSvcListener::message(const QList<ZRExploreServiceChange>& changes)
 }
 
 void KLExploreSvcListener::onUpdateSidecar(const QString& photoId) {
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mPhotoSettings();
   if (service == nullptr) return;
   const int32_t result = service->updateSidecar(photoId, false, true);
   if (result != 0 && result != kUserCancelledErr)

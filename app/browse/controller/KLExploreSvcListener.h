@@ -4,6 +4,8 @@
 // one photo at a time.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRQtExplore/ZRExploreServiceChange.h>
 #include <ZRQtBase/ZRMessageBus.h>
 
@@ -15,7 +17,9 @@ class KLExploreSvcListener : public QObject, public ZRMessageBus<ZRExploreServic
  public:
   static constexpr int32_t kListenerPriority = 100;
 
-  KLExploreSvcListener();
+  // `photoSettings` answers the settings service with a reference added for the update (null
+  // while stopped: the update is skipped).
+  explicit KLExploreSvcListener(KLServiceAsk<ZRNDService*> photoSettings);
 
   void message(const QList<ZRExploreServiceChange>& changes) override;
   // Whether the change asks for the photo's sidecar to be updated.
@@ -26,4 +30,7 @@ class KLExploreSvcListener : public QObject, public ZRMessageBus<ZRExploreServic
 
  public slots:
   void onUpdateSidecar(const QString& photoId);
+
+ private:
+  const KLServiceAsk<ZRNDService*> mPhotoSettings;
 };

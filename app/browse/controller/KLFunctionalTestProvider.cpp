@@ -95,7 +95,7 @@ QScriptValue scriptPrint(QScriptContext* context, QScriptEngine* engine, void*) 
 QScriptValue scriptQuit(QScriptContext*, QScriptEngine* engine, void* provider) {
   // Through the window's close path, so a refused close and the settings write still
   // apply; queued, so the reply leaves first.
-  if (QWidget* window = static_cast<KLFunctionalTestProvider*>(provider)->context().dialogParent())
+  if (QWidget* window = static_cast<KLFunctionalTestProvider*>(provider)->services().dialogParent())
     QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
   else
     QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
@@ -120,7 +120,7 @@ QScriptValue scriptSleep(QScriptContext* context, QScriptEngine* engine, void*) 
 }
 
 QScriptValue scriptAlert(QScriptContext* context, QScriptEngine* engine, void* provider) {
-  QWidget* parent = static_cast<KLFunctionalTestProvider*>(provider)->context().dialogParent();
+  QWidget* parent = static_cast<KLFunctionalTestProvider*>(provider)->services().dialogParent();
   MavrelMessageBox::warning(parent, QStringLiteral("Functional Test Alert"), argumentText(context),
                             MavrelMessageBox::Ok, MavrelMessageBox::NoButton);
   return engine->undefinedValue();
@@ -139,8 +139,8 @@ QScriptValue scriptMakePath(QScriptContext* context, QScriptEngine* engine) {
 
 }  // namespace
 
-KLFunctionalTestProvider::KLFunctionalTestProvider(const KLAppContext& context, TokenSource tokenSource, QObject* parent)
-    : QObject(parent), mContext(context), mTokenSource(std::move(tokenSource)) {}
+KLFunctionalTestProvider::KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource, QObject* parent)
+    : QObject(parent), mServices(services), mTokenSource(std::move(tokenSource)) {}
 
 KLFunctionalTestProvider::~KLFunctionalTestProvider() = default;
 
@@ -302,5 +302,5 @@ void KLFunctionalTestProvider::setupBrowseIntegration(QScriptEngine* engine) {
   publish("BRGridController", controller->gridController());
   publish("Model", controller->modelAdaptor());
   // One per engine and owned by it, so it ends with the run.
-  publish("BRTestingUtils", new BRTestingUtils(mContext, plugin, engine));
+  publish("BRTestingUtils", new BRTestingUtils(mServices, plugin, engine));
 }

@@ -15,7 +15,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRCore/ZRHttpMessage.h>
 
@@ -44,11 +44,11 @@ class KLFunctionalTestProvider : public QObject {
 
 
   // A provider with its own token source (tests; the shared one reads the settings); runs
-  // ask the services of `context` (copied).
-  KLFunctionalTestProvider(const KLAppContext& context, TokenSource tokenSource, QObject* parent = nullptr);
+  // ask the browse module's `services` (copied).
+  KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource, QObject* parent = nullptr);
   ~KLFunctionalTestProvider() override;
 
-  const KLAppContext& context() const { return mContext; }
+  const BRServices& services() const { return mServices; }
 
   // Answers one "test" request: 0, or 1029 when the request or the reply is missing
   // (nothing runs); kBusyResult while another run waits. Reply entries: "Time",
@@ -78,7 +78,7 @@ class KLFunctionalTestProvider : public QObject {
   bool isRunning() const { return mRunning; }
 
  private:
-  const KLAppContext mContext;
+  const BRServices mServices;
   TokenSource mTokenSource;
   QString mTestMessage;
   bool mRunning = false;

@@ -127,7 +127,8 @@ int32_t BRFolderPreviewDiscoveryThread::process(const QList<ZRExploreKey>& keys)
 }
 
 int32_t BRFolderPreviewDiscoveryThread::discoverFolder(const ZRExploreKey& folderKey) {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  // The catalogue of the controller the pass runs for (a pass runs only for one).
+  ZRExploreService* service = mController != nullptr ? mController->services().exploreAddRef() : nullptr;
   if (service == nullptr) return kZRObjectNotObtainedErr;
   ZRExploreFolder* folder = nullptr;
   ZRExploreBaseItem* found = nullptr;

@@ -21,8 +21,8 @@ void logUnlessCancelled(int32_t code, int32_t line) {
 
 }  // namespace
 
-BRFolderViewStrategy::BRFolderViewStrategy(const KLAppContext& context, BRController* controller)
-    : BRViewStrategy(context, controller) {}
+BRFolderViewStrategy::BRFolderViewStrategy(const BRServices& services, BRController* controller)
+    : BRViewStrategy(services, controller) {}
 
 BRFolderViewStrategy::~BRFolderViewStrategy() { releaseFolder(); }
 
@@ -36,7 +36,7 @@ int32_t BRFolderViewStrategy::open(BRViewLocation* location) {
     ZRLogEvent(kZRBadArgumentErr, "BRViewStrategy", __LINE__);
     return kZRBadArgumentErr;
   }
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) {
     ZRLogEvent(kZRObjectNotObtainedErr, "BRViewStrategy", __LINE__);
     return kZRObjectNotObtainedErr;
@@ -115,7 +115,7 @@ void BRFolderViewStrategy::searchAdvanced(ZRExploreSearchNode* node, BRFilterUse
 }
 
 bool BRFolderViewStrategy::isPathVisible(const ZRQtPath& path) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return false;
   QSet<QString> folders;
   for (const ZRExploreKey& key : getKeysInCachedResults()) {

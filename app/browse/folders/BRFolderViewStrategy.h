@@ -10,7 +10,7 @@ class ZRExploreFolder;
 
 class BRFolderViewStrategy : public BRViewStrategy {
  public:
-  BRFolderViewStrategy(const KLAppContext& context, BRController* controller);
+  BRFolderViewStrategy(const BRServices& services, BRController* controller);
   ~BRFolderViewStrategy() override;
 
   int32_t searchOrder() const override { return 100; }

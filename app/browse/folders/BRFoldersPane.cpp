@@ -66,8 +66,8 @@ void Ui_BRFoldersPane::retranslateUi(MavrelPaneControlsWidget* pane) {
 
 // ---- Construction and life cycle --------------------------------------------------------------------------
 
-BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
-    : MavrelPaneControlsWidget(parent), mContext(context), mUi(new Ui_BRFoldersPane()) {
+BRFoldersPane::BRFoldersPane(const BRServices& services, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mServices(services), mUi(new Ui_BRFoldersPane()) {
   qRegisterMetaType<BRPhotoSource>("BRPhotoSource");
   mUi->setupUi(this);
   BRFoldersPaneTreeView* tree = mUi->mBrowseSourcesView;
@@ -106,10 +106,10 @@ BRFoldersPane::BRFoldersPane(const KLAppContext& context, QWidget* parent)
   connect(&mFavoriteRetryTimer, &QTimer::timeout, this, &BRFoldersPane::retryFavorites);
   loadFavoritesToRetry();
   connect(mDelegate, &BRFoldersViewDelegate::badgeItemClicked, this, &BRFoldersPane::onPublishItemClicked);
-  mCataloguer = new BRFoldersPaneCataloguer();
-  mService = mContext.exploreAddRef();
+  mCataloguer = new BRFoldersPaneCataloguer(mServices.exploreAddRef);
+  mService = mServices.exploreAddRef();
   if (mService != nullptr) mService->addListener(this, kListenerPriority);
-  ZRConfig& config = mContext.config();
+  ZRConfig& config = mServices.config();
   loadConfig(&config);
   config.registerCallback(QStringLiteral("folders_pane"), &BRFoldersPane::loadConfig);
 }
@@ -148,12 +148,12 @@ void BRFoldersPane::initFolderModel() {
   // The missing-folder dialog and the catalogued-folder check of the tree's nodes are the
   // pane's own.
   mModel = new BRFoldersPaneModel(
-      mContext,
+      mServices,
       [this](QWidget* dialogParent, const ZRQtPath& folder, bool ask) {
         return BRFoldersPaneUtils::isValidFavoritePath(dialogParent != nullptr ? dialogParent : mainWindow(), folder,
                                                        mModel, ask);
       },
-      [&bookmarks = mContext.bookmarks()](QWidget* parent, const ZRQtPath& missing, const QString& name) {
+      [&bookmarks = mServices.bookmarks()](QWidget* parent, const ZRQtPath& missing, const QString& name) {
         return BRFavoriteSourceDialog::ask(bookmarks, parent, missing, name);
       });
   mRootIndex = QModelIndex();
@@ -217,7 +217,7 @@ void BRFoldersPane::deactivatePane() {
 
 QWidget* BRFoldersPane::mainWindow() const {
   if (mController != nullptr && mController->hostWindow() != nullptr) return mController->hostWindow();
-  if (QWidget* window = mContext.dialogParent()) return window;
+  if (QWidget* window = mServices.dialogParent()) return window;
   return const_cast<BRFoldersPane*>(this)->window();
 }
 
@@ -421,7 +421,7 @@ void BRFoldersPane::trackFolderClick(const QModelIndex& index) {
   const QString text = mModel->data(index, Qt::DisplayRole).toString();
   for (const auto& label : labels) {
     if (text == label.first) {
-      mContext.browsePlugin().trackFeature(label.second);
+      mServices.browsePlugin().trackFeature(label.second);
       return;
     }
   }

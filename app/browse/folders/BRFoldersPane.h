@@ -31,7 +31,7 @@
 
 #include "BRFoldersPaneUtils.h"
 #include "BRPhotoSource.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 #include "IBRFoldersPane.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
@@ -115,7 +115,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   static constexpr int kRowCountDelayMs = 750;
   static constexpr int kListenerPriority = 1000;
 
-  explicit BRFoldersPane(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRFoldersPane(const BRServices& services, QWidget* parent = nullptr);
   ~BRFoldersPane() override;
 
   // ---- Life cycle (the browse controller) ---------------------------------------------------------
@@ -283,7 +283,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void loadFavoritesToRetry();
   bool isSandboxed() const;
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   Ui_BRFoldersPane* mUi;                     // owned
   QPointer<QAbstractButton> mAddButton;      // the header's, made by createHeader
   BRController* mController = nullptr;       // borrowed

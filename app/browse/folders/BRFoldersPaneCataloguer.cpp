@@ -7,7 +7,10 @@
 
 #include <QMutexLocker>
 
-BRFoldersPaneCataloguer::BRFoldersPaneCataloguer() : mProgress(new CBaseProgress()) {
+#include <utility>
+
+BRFoldersPaneCataloguer::BRFoldersPaneCataloguer(KLServiceAsk<ZRExploreService*> catalogue)
+    : mCatalogue(std::move(catalogue)), mProgress(new CBaseProgress()) {
   setObjectName(QStringLiteral("BRFoldersPaneCataloguer"));
 }
 
@@ -56,7 +59,7 @@ void BRFoldersPaneCataloguer::run() {
       }
       folder = mQueue.takeFirst();
     }
-    ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+    ZRExploreService* service = mCatalogue();
     if (service == nullptr) continue;
     ZRExploreKey key;
     int32_t result = service->keyFromPath(ZRQtPath(folder.text(), true), key);

@@ -10,6 +10,8 @@
 // the catalogue service is shut down.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRQtBase/ZRQtPath.h>
 
 #include <QList>
@@ -20,7 +22,9 @@ class CBaseProgress;
 
 class BRFoldersPaneCataloguer : public ZRQtJob {
  public:
-  BRFoldersPaneCataloguer();
+  // `catalogue` answers the catalogue with a reference added for the thread (null while
+  // stopped: the folder is skipped).
+  explicit BRFoldersPaneCataloguer(KLServiceAsk<ZRExploreService*> catalogue);
   ~BRFoldersPaneCataloguer() override;
 
   void queue(const ZRQtPath& folder);
@@ -36,5 +40,6 @@ class BRFoldersPaneCataloguer : public ZRQtJob {
   QList<ZRQtPath> mQueue;
   bool mStopping = false;
   bool mWorking = false;
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
   CBaseProgress* mProgress;  // one reference; its cancel flag ends a running catalogue
 };

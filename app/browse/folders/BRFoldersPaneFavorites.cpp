@@ -38,7 +38,7 @@ bool BRFoldersPane::onAddCatalogedFolder() const {
                            "Cataloging a folder enables searching, viewing sub-folder contents, and auto-tracking of "
                            "changes in the folder. It will also cache previews for viewing photos instantly. It can take "
                            "time, but is done in the background."),
-                       QMessageBox::NoButton, mContext.dialogParent());
+                       QMessageBox::NoButton, mServices.dialogParent());
   box.addButton(QCoreApplication::translate(context, "Cancel"), QMessageBox::RejectRole);
   QPushButton* add = box.addButton(QCoreApplication::translate(context, "Add"), QMessageBox::AcceptRole);
   box.setDefaultButton(add);
@@ -55,7 +55,7 @@ void BRFoldersPane::addFavoriteSourceConfirm(const ZRQtPath& path, bool confirm,
     return;
   }
   if (onAddCatalogedFolder())
-    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
+    mServices.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
 }
 
 QList<ZRQtPath> BRFoldersPane::addFavoriteSourcesFromPeer(const QList<ZRQtPath>& paths,
@@ -100,7 +100,7 @@ void BRFoldersPane::confirmPeerFolders() {
     QList<ZRQtPath> added;
     for (const ZRQtPath& folder : asked)
       if (BRFoldersPaneUtils::favoritePathRefusal(folder, mModel, false).isEmpty()) added.append(folder);
-    if (!added.isEmpty()) mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, added, true));
+    if (!added.isEmpty()) mServices.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, added, true));
   }
   mPeerConfirmPending = false;
 }
@@ -124,7 +124,7 @@ void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool all
       if (!mFavoritesToRetry.contains(folder)) mFavoritesToRetry.append(folder);
       storeFavoritesToRetry();
       if (!mFavoriteRetryTimer.isActive()) mFavoriteRetryTimer.start();
-      ZRExploreService* service = mContext.explore();
+      ZRExploreService* service = mServices.explore();
       MavrelMessageBox::warning(
           mainWindow(), QCoreApplication::translate("BRFoldersPane", "Add Cataloged Folder"),
           BRFoldersPaneUtils::favoriteNotMarkedText(folder, failure, service != nullptr ? service->databaseFolder() : QString()));
@@ -138,7 +138,7 @@ int32_t BRFoldersPane::markFavorite(const ZRQtPath& folder) {
   if (!KLSourcesModel::addFavorite(folder, &failure)) return failure != 0 ? failure : kZRUnexpectedErr;
   // Cataloguing takes time: it runs in the background while the badge shows its progress.
   if (mCataloguer != nullptr) mCataloguer->queue(folder);
-  mContext.bookmarks().addEntitledPath(folder);
+  mServices.bookmarks().addEntitledPath(folder);
   refreshSources();
   // Recent entries inside the folder can be opened again.
   if (BRRecentPane* recent = mController != nullptr ? mController->recentPane() : nullptr) recent->onFavoriteAdded(folder);
@@ -166,13 +166,13 @@ void BRFoldersPane::retryFavorites() {
 void BRFoldersPane::storeFavoritesToRetry() {
   QStringList folders;
   for (const ZRQtPath& folder : mFavoritesToRetry) folders.append(folder.text());
-  mContext.settings().setCatalogedFoldersToRetry(folders);
+  mServices.settings().setCatalogedFoldersToRetry(folders);
 }
 
 void BRFoldersPane::loadFavoritesToRetry() {
   // What an earlier run could not mark is tried again: as soon as the catalogue can be
   // written, as the user was told.
-  for (const QString& folder : mContext.settings().catalogedFoldersToRetry()) {
+  for (const QString& folder : mServices.settings().catalogedFoldersToRetry()) {
     const ZRQtPath path(folder, true);
     if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && !mFavoritesToRetry.contains(path))
       mFavoritesToRetry.append(path);
@@ -182,7 +182,7 @@ void BRFoldersPane::loadFavoritesToRetry() {
 
 void BRFoldersPane::onAddAsFavoriteClicked() {
   if (!mContextPath.isEmpty() && isValidFavoritePath(mContextPath, false))
-    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {mContextPath}, true));
+    mServices.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {mContextPath}, true));
   mContextPath = ZRQtPath();
 }
 
@@ -196,7 +196,7 @@ void BRFoldersPane::MavrelDropEventSlot(const QStringList& names) {
     paths.append(path);
   }
   if (!paths.isEmpty() && onAddCatalogedFolder())
-    mContext.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, paths, true));
+    mServices.browsePlugin().pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, paths, true));
 }
 
 // ---- Removing -------------------------------------------------------------------------------------------------------
@@ -216,8 +216,8 @@ void BRFoldersPane::removeFavoriteSource(const ZRQtPath& path) {
       mainWindow(), tr("Remove Cataloged Folder?"), tr("Are you sure you want to remove the Cataloged Folder '%1'?").arg(name),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer != QMessageBox::Yes) return;
-  mContext.settings().removeRootPathWithSubfolderViewEnabled(path);
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mContext, mController, this, path));
+  mServices.settings().removeRootPathWithSubfolderViewEnabled(path);
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mServices, mController, this, path));
 }
 
 void BRFoldersPane::onRemoveFavoriteClicked() {
@@ -235,7 +235,7 @@ void BRFoldersPane::removeCurrentlySelectedFavorite() {
 void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::removeFavoriteSourceImpl : ") + path.text());
   KLSourcesModel::removeFavorite(path);
-  mContext.bookmarks().checkInPath(path);
+  mServices.bookmarks().checkInPath(path);
   refreshSources();
   onFavoriteRemovedFromSources(path);
 }

@@ -44,7 +44,7 @@ BRFoldersPane::MenuState BRFoldersPane::menuState(const QModelIndex& row) const 
   const bool changeable = mModel->canChangeContents(row);
   const int type = KLSourcesTypes::getNodeType(mModel->data(row, BRFoldersPaneModel::kNodeTypeRole).toUInt());
   state.copy = !extras && online && mModel->canCopyNode(row);
-  state.paste = online && mContext.fileOps().hasPastItems() && changeable;
+  state.paste = online && mServices.fileOps().hasPastItems() && changeable;
   state.rename = online && mModel->canRenameNode(row);
   state.remove = online && mModel->canDeleteNode(row);
   state.addSubfolder = writeable && online && changeable;
@@ -118,14 +118,14 @@ void BRFoldersPane::onRightClickSlot(const QPoint& point) {
 // ---- File commands ----------------------------------------------------------------------------------------------
 
 void BRFoldersPane::onCopySelectionClicked() {
-  if (!mContextPath.isEmpty()) mContext.fileOps().copySelectionToPasteBuffer({mContextPath});
+  if (!mContextPath.isEmpty()) mServices.fileOps().copySelectionToPasteBuffer({mContextPath});
   mContextPath = ZRQtPath();
 }
 
 void BRFoldersPane::onPasteClicked() {
-  KLFileOpService* service = &mContext.fileOps();
+  KLFileOpService* service = &mServices.fileOps();
   if (service->hasPastItems() && !mContextPath.isEmpty() && service->pasteToTarget(mContextPath) == 0) {
-    mContext.browsePlugin().addFileOpServiceUndoProxy();
+    mServices.browsePlugin().addFileOpServiceUndoProxy();
     doRowCountNow();
   }
   mContextPath = ZRQtPath();
@@ -134,8 +134,8 @@ void BRFoldersPane::onPasteClicked() {
 void BRFoldersPane::onRenameClicked() {
   if (!mContextPath.isEmpty()) {
     if (KLFileOpItemGroups* operation = KLFileUtils::createFileOperation({mContextPath}, ZRQtPath())) {
-      if (mContext.fileOps().rename(operation, kFileOpContextFoldersPane) == 0)
-        mContext.browsePlugin().addFileOpServiceUndoProxy();
+      if (mServices.fileOps().rename(operation, kFileOpContextFoldersPane) == 0)
+        mServices.browsePlugin().addFileOpServiceUndoProxy();
       operation->Release();
     }
   }
@@ -143,14 +143,14 @@ void BRFoldersPane::onRenameClicked() {
 }
 
 void BRFoldersPane::onDeleteSelectionClicked() {
-  if (!mContextPath.isEmpty() && mContext.fileOps().recycleItem(mContextPath) == 0)
-    mContext.browsePlugin().addFileOpServiceUndoProxy();
+  if (!mContextPath.isEmpty() && mServices.fileOps().recycleItem(mContextPath) == 0)
+    mServices.browsePlugin().addFileOpServiceUndoProxy();
   mContextPath = ZRQtPath();
 }
 
 void BRFoldersPane::onAddSubfolderClicked() {
-  if (!mContextPath.isEmpty() && mContext.fileOps().createDir(mContextPath) == 0)
-    mContext.browsePlugin().addFileOpServiceUndoProxy();
+  if (!mContextPath.isEmpty() && mServices.fileOps().createDir(mContextPath) == 0)
+    mServices.browsePlugin().addFileOpServiceUndoProxy();
   mContextPath = ZRQtPath();
 }
 
@@ -190,7 +190,7 @@ void BRFoldersPane::urlsDroppedSlot(QDropEvent* event) {
       BR_FOLDERS_TRACE(1, QStringLiteral("Found targetPath: ") + plan.target.text());
       KLFileOpItemGroups* operation = KLFileUtils::createFileOperation(plan.sources, plan.target);
       if (operation == nullptr) return;
-      KLFileOpService* service = &mContext.fileOps();
+      KLFileOpService* service = &mServices.fileOps();
       const int32_t result =
           plan.action == BRFoldersPaneDrop::kMove ? service->moveSelection(operation) : service->copySelection(operation);
       operation->Release();
@@ -199,7 +199,7 @@ void BRFoldersPane::urlsDroppedSlot(QDropEvent* event) {
         return;
       }
       BR_FOLDERS_TRACE(1, QStringLiteral("File op succeeded"));
-      mContext.browsePlugin().addFileOpServiceUndoProxy();
+      mServices.browsePlugin().addFileOpServiceUndoProxy();
       return;
     }
     case BRFoldersPaneDrop::kNothing:
@@ -223,7 +223,7 @@ void BRFoldersPane::onPublishItemClicked(const QModelIndex& row, QPoint point) {
   // Without network the request still goes on: it completes once the service is reached.
   if (publish.isReachable && !publish.isReachable() && publish.warnNotReachableWillCompleteLater)
     publish.warnNotReachableWillCompleteLater();
-  mContext.browsePlugin().pushUndoAction(new BRUndoCmdPublishFavorite(this, mModel->exploreID(row), !published));
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdPublishFavorite(this, mModel->exploreID(row), !published));
 }
 
 QList<QModelIndex> BRFoldersPane::publishedFolderWithExploreID(const QString& id) const {

@@ -19,16 +19,16 @@
 
 BRFoldersPaneModel* BRFoldersPaneModel::mFoldersPaneModelSingleton = nullptr;
 
-BRFoldersPaneModel::BRFoldersPaneModel(const KLAppContext& context, FavoriteValidator validator,
+BRFoldersPaneModel::BRFoldersPaneModel(const BRServices& services, FavoriteValidator validator,
                                        FavoriteSourceChooser chooser, QObject* parent)
     : QAbstractItemModel(parent),
-      mContext(context),
+      mServices(std::make_shared<const BRServices>(services)),
       mFavoriteValidator(std::move(validator)),
       mFavoriteSourceChooser(std::move(chooser)) {
   ZRQtPath::registerMetaType();
   mFoldersPaneModelSingleton = this;
-  mRoot = new BRFoldersPaneModelHiddenRoot(mContext);
-  mScanThread = new BRFoldersPaneScanThread();
+  mRoot = new BRFoldersPaneModelHiddenRoot(mServices);
+  mScanThread = new BRFoldersPaneScanThread(mServices->exploreAddRef, mServices->previewsAddRef);
   mScanThread->initialize(this);
   mScanThread->setChildFolderReader(
       [this](const ZRQtPath& path, QList<QString>& names) { return getChildFoldersForPathFromExploreService(path, names); });

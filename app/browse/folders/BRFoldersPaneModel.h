@@ -25,7 +25,7 @@
 
 #include "BRFolderPanePathsBeingCatalogedCollection.h"
 #include "BRFoldersPaneScanThread.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtExplore/ZRExploreDSWatcher.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -89,7 +89,7 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
 
   // `validator` and `chooser` are the folders pane's check and dialog; empty in a model
   // without a pane.
-  explicit BRFoldersPaneModel(const KLAppContext& context, FavoriteValidator validator = {},
+  explicit BRFoldersPaneModel(const BRServices& services, FavoriteValidator validator = {},
                               FavoriteSourceChooser chooser = {}, QObject* parent = nullptr);
   ~BRFoldersPaneModel() override;
 
@@ -248,7 +248,7 @@ class BRFoldersPaneModel : public QAbstractItemModel, public IZRExploreDSWatcher
   bool predicateOnNode(const QModelIndex& index, bool (BRFoldersPaneModelNode::*predicate)() const) const;
   QVariant dataForRole(const QModelIndex& index, BRFoldersPaneModelNode* node, int role) const;
 
-  const KLAppContext mContext;
+  const std::shared_ptr<const BRServices> mServices;  // shared with the tree's nodes
   QSet<ZRQtPath> mWatchedPaths;  // main thread
   BRFoldersPaneModelNode* mNodeToResolve = nullptr;
   QPointer<QWidget> mResolveParentWidget;

@@ -26,8 +26,8 @@ QString sortKey(const BRFoldersPaneModelNode* node) {
 
 }  // namespace
 
-BRFoldersPaneModelHiddenRoot::BRFoldersPaneModelHiddenRoot(const KLAppContext& context)
-    : BRFoldersPaneModelNode(context, QString()) {}
+BRFoldersPaneModelHiddenRoot::BRFoldersPaneModelHiddenRoot(std::shared_ptr<const BRServices> services)
+    : BRFoldersPaneModelNode(std::move(services), QString()) {}
 
 bool BRFoldersPaneModelHiddenRoot::sourceLessThan(const BRFoldersPaneModelNode* a, const BRFoldersPaneModelNode* b) {
   if (a == nullptr || b == nullptr) return false;
@@ -180,7 +180,7 @@ bool BRFoldersPaneModelHiddenRoot::updateCloudSources(const QList<BRFoldersPaneM
   if (!KLSourcesTypes::showCloudSources()) return false;
   std::vector<KLSourcesModel::CloudSource*> services;
   KLSourcesModel::getCloudServices(services);
-  const QStringList hidden = mContext.settings().getSourcesToHide();
+  const QStringList hidden = mServices->settings().getSourcesToHide();
   QList<KLSourcesModel::CloudSource*> visible;
   for (KLSourcesModel::CloudSource* service : services) {
     if (!hidden.contains(service->mName, Qt::CaseSensitive)) visible.append(service);

@@ -19,7 +19,7 @@
 
 class BRFoldersPaneModelHiddenRoot : public BRFoldersPaneModelNode, public IZRExploreDSWatcherObserver {
  public:
-  explicit BRFoldersPaneModelHiddenRoot(const KLAppContext& context);
+  explicit BRFoldersPaneModelHiddenRoot(std::shared_ptr<const BRServices> services);
 
   int countChildren() override { return childCount(); }
   // Builds the top rows on the first call; later calls add and remove source rows only.

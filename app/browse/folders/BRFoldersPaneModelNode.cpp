@@ -71,15 +71,15 @@ const QIcon& BRFoldersPaneModelNode::folderIcon() {
   return kFolderIcon;
 }
 
-BRFoldersPaneModelNode::BRFoldersPaneModelNode(const KLAppContext& context, const QString& name)
-    : mContext(context), mParent(nullptr), mName(name) {
+BRFoldersPaneModelNode::BRFoldersPaneModelNode(std::shared_ptr<const BRServices> services, const QString& name)
+    : mServices(std::move(services)), mParent(nullptr), mName(name) {
   BR_FOLDERS_TRACE(1, QStringLiteral(" BRFoldersPaneModelNode::ctor ") + name);
   mIcon = folderIcon();
-  addHiddenPathsToExpose(mContext);
+  addHiddenPathsToExpose(*mServices);
 }
 
 BRFoldersPaneModelNode::BRFoldersPaneModelNode(BRFoldersPaneModelNode* parent, const QString& name)
-    : mContext(parent->mContext), mParent(parent), mName(name) {
+    : mServices(parent->mServices), mParent(parent), mName(name) {
   BR_FOLDERS_TRACE(1, QStringLiteral(" BRFoldersPaneModelNode::ctor ") + name);
   if (parent->mRootKind != 0) mRootKind = parent->mRootKind;
   mIcon = folderIcon();
@@ -87,7 +87,7 @@ BRFoldersPaneModelNode::BRFoldersPaneModelNode(BRFoldersPaneModelNode* parent, c
   // A name that is not one component (from a damaged catalogue) leaves the parent's
   // path; such a node is never a folder the tree browses into.
   if (path.append(name, true)) setPath(path);
-  addHiddenPathsToExpose(mContext);
+  addHiddenPathsToExpose(*mServices);
 }
 
 BRFoldersPaneModelNode::~BRFoldersPaneModelNode() {
@@ -110,11 +110,11 @@ const ZRQtPath& BRFoldersPaneModelNode::volume() const {
   return mVolume;
 }
 
-void BRFoldersPaneModelNode::addHiddenPathsToExpose(const KLAppContext& context) {
+void BRFoldersPaneModelNode::addHiddenPathsToExpose(const BRServices& services) {
   static bool sDone = false;
   if (sDone || !mHiddenPathsToExpose.isEmpty()) return;
   sDone = true;
-  const QString productKey = context.hostConfig().productKey();
+  const QString productKey = services.hostConfig().productKey();
   const ZRQtPath folders[] = {ZRQtPathUtils::getUserAppDataPathForProduct(productKey, QString()),
                               ZRQtPathUtils::getSystemDataPathForProduct(productKey)};
   for (const ZRQtPath& folder : folders) {
@@ -169,7 +169,7 @@ BRFoldersPaneModelNode* BRFoldersPaneModelNode::createChildNode(const QString& n
 bool BRFoldersPaneModelNode::canBrowse() const {
   // Linux processes are never sandboxed: every folder may be browsed.
   if (!ZRProcessGetSandboxed()) return true;
-  return mContext.bookmarks().hasSandboxAccess(mPath, nullptr);
+  return mServices->bookmarks().hasSandboxAccess(mPath, nullptr);
 }
 
 bool BRFoldersPaneModelNode::isNodeBeingCataloged() const {
@@ -203,7 +203,7 @@ int BRFoldersPaneModelNode::countChildren() {
 }
 
 bool BRFoldersPaneModelNode::scanForNodeFromDatabase() {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices->exploreAddRef();
   bool applied = false;
   BRFoldersPaneModel* m = model();
   if (service != nullptr && m != nullptr && service->isVolumeOnline(volume())) {
@@ -454,7 +454,7 @@ int BRFoldersPaneModelNode::calcFavoriteCatalogingBadge() const {
 
 void BRFoldersPaneModelNode::setupPublishing() {
   if (!canPublish() || mPath.isEmpty()) return;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices->explore();
   if (service == nullptr) return;
   ZRExploreKey key;
   if (service->keyFromPath(mPath, key) != 0) return;

@@ -15,7 +15,7 @@
 // request (BRFoldersPaneScanRequestContext, reference counted).
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -199,15 +199,15 @@ class BRFoldersPaneModelNode {
   static const QList<ZRQtPath>& hiddenPathsToExpose() { return mHiddenPathsToExpose; }
 
  protected:
-  // The top of a tree (no parent), handed the context every node below it asks.
-  BRFoldersPaneModelNode(const KLAppContext& context, const QString& name);
+  // The top of a tree (no parent), handed the services every node below it shares.
+  BRFoldersPaneModelNode(std::shared_ptr<const BRServices> services, const QString& name);
 
   // The folder-node icon in both modes, from the resource path.
   static QIcon iconFromResource(const QString& resource);
   // Whether fewer than 10,001 ms have passed since the node's last scan request.
   bool scannedRecently() const;
 
-  const KLAppContext mContext;
+  std::shared_ptr<const BRServices> mServices;  // never null; the tree's
   bool mFirstCount = true;
   mutable ZRQtPath mVolume;
   mutable bool mVolumeKnown = false;
@@ -229,7 +229,7 @@ class BRFoldersPaneModelNode {
 
  private:
   void _updateUIForNode(const QList<QString>& childNames);
-  static void addHiddenPathsToExpose(const KLAppContext& context);
+  static void addHiddenPathsToExpose(const BRServices& services);
   static const QIcon& folderIcon();
 
   static QList<ZRQtPath> mHiddenPathsToExpose;

@@ -19,7 +19,7 @@ void BRFoldersPaneModel::processExploreMessages(const QList<ZRExploreServiceChan
   BR_FOLDERS_TRACE(1, QStringLiteral(">>>> BRFoldersPaneModel::newExploreMessagesSlot()"));
   added = 0;
   removed = 0;
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices->exploreAddRef();
   if (service != nullptr) {
     for (const ZRExploreServiceChange& change : changes) {
       const int type = change.kind();

@@ -84,7 +84,7 @@ void BRFoldersPaneModel::moveScanResultsToUi(BRFoldersPaneScanResult* result) {
 }
 
 bool BRFoldersPaneModel::getChildFoldersForPathFromExploreService(const ZRQtPath& path, QList<QString>& names) const {
-  ZRExploreService* service = mContext.exploreAddRef();
+  ZRExploreService* service = mServices->exploreAddRef();
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPaneModel::getChildFoldersForPathFromExploreService ") + path.text());
   names.clear();
   bool answered = false;
@@ -163,7 +163,7 @@ void BRFoldersPaneModel::stopWatchingPath(const QModelIndex& index) {
 
 bool BRFoldersPaneModel::addPathToFileWatcher(const ZRQtPath& path) {
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPaneModel::addPathToFileWatcher: ") + path.text());
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices->explore();
   ZRExploreDSWatcher* watcher = service != nullptr ? service->dataSourceWatcher() : nullptr;
   if (watcher == nullptr || path.isEmpty() || mWatchedPaths.contains(path)) return false;
   if (ZRProcessGetSandboxed() && !ZRBookmark::hasSandboxAccess(path.text(), path.isFolder())) return false;
@@ -174,7 +174,7 @@ bool BRFoldersPaneModel::addPathToFileWatcher(const ZRQtPath& path) {
 
 bool BRFoldersPaneModel::removePathFromFileWatcher(const ZRQtPath& path) {
   BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPaneModel::removePathFromFileWatcher: ") + path.text());
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices->explore();
   ZRExploreDSWatcher* watcher = service != nullptr ? service->dataSourceWatcher() : nullptr;
   if (!mWatchedPaths.contains(path)) return false;
   mWatchedPaths.remove(path);

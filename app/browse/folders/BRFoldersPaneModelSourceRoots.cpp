@@ -48,7 +48,7 @@ BRFoldersPaneModelRootFavorite::BRFoldersPaneModelRootFavorite(BRFoldersPaneMode
   setPath(path);
   mFavoriteIcon = iconFrom(QStringLiteral(":/ZRWidgets/Browse/BrowseSmallFavorite.png"));
   mIcon = mFavoriteIcon;
-  keepAccess(mContext.bookmarks(), path);
+  keepAccess(mServices->bookmarks(), path);
   setupPublishing();
 }
 
@@ -67,7 +67,7 @@ bool BRFoldersPaneModelRootFavorite::nodeSelected(QWidget* parent) {
 }
 
 void BRFoldersPaneModelRootFavorite::doResolvePath(QWidget* parent) {
-  if (mContext.progress().progressRunning()) return;
+  if (mServices->progress().progressRunning()) return;
   if (!ZRQtPathUtils::isVolumeOnline(mPath)) {
     MavrelMessageBox::information(
         parent, QCoreApplication::translate("BRFoldersPaneModelRootFavorite", "Connect Favorite %1").arg(mDisplayName),
@@ -112,7 +112,7 @@ QString BRFoldersPaneModelRootFavorite::toolTip() const {
 }
 
 bool BRFoldersPaneModelRootFavorite::calcTotalProgress(float& percent) const {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices->explore();
   percent = service != nullptr ? static_cast<float>(service->getWatchedFolderScanProgress(mPath)) : 100.0f;
   if (percent > 99.0f) {
     // A const question that tidies the model: the folder's entries are done with.
@@ -151,7 +151,7 @@ BRFoldersPaneModelRootVolume::BRFoldersPaneModelRootVolume(BRFoldersPaneModelNod
   mName = name;
   setPath(path);
   mIcon = iconFrom(QStringLiteral(":/ZRWidgets/Browse/BrowseDrive.png"));
-  keepAccess(mContext.bookmarks(), path);
+  keepAccess(mServices->bookmarks(), path);
 }
 
 void BRFoldersPaneModelRootVolume::updateUi() {
@@ -169,7 +169,7 @@ BRFoldersPaneModelRootCloudService::BRFoldersPaneModelRootCloudService(BRFolders
   mName = name;
   setPath(path);
   mIcon = iconFrom(iconPath);
-  keepAccess(mContext.bookmarks(), path);
+  keepAccess(mServices->bookmarks(), path);
 }
 
 int BRFoldersPaneModelRootCloudService::countChildren() {

@@ -13,6 +13,8 @@
 
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 void logUnlessCancelled(int32_t code, int line) {
@@ -34,7 +36,11 @@ BRFoldersPaneScanResult::~BRFoldersPaneScanResult() {
 
 // ---- Thread ---------------------------------------------------------------------------------------------
 
-BRFoldersPaneScanThread::BRFoldersPaneScanThread() { setObjectName(QStringLiteral("BRFoldersPaneScanThread")); }
+BRFoldersPaneScanThread::BRFoldersPaneScanThread(KLServiceAsk<ZRExploreService*> catalogue,
+                                                 KLServiceAsk<ZRPreviewSvc*> previews)
+    : mCatalogue(std::move(catalogue)), mPreviews(std::move(previews)) {
+  setObjectName(QStringLiteral("BRFoldersPaneScanThread"));
+}
 
 BRFoldersPaneScanThread::~BRFoldersPaneScanThread() {
   // The owner ends the thread first; stopping here as well keeps a forgotten deactivate
@@ -130,7 +136,7 @@ void BRFoldersPaneScanThread::queueResult(BRFoldersPaneScanRequestContext* conte
 }
 
 void BRFoldersPaneScanThread::scanPathNowUsingExploreService(BRFoldersPaneScanRequestContext* context) {
-  ZRHeldCore<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> service(mCatalogue());
   if (context == nullptr || service.get() == nullptr || context->path().isEmpty()) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
@@ -144,8 +150,8 @@ void BRFoldersPaneScanThread::scanPathNowUsingExploreService(BRFoldersPaneScanRe
 }
 
 void BRFoldersPaneScanThread::updateExploreServiceForPath(BRFoldersPaneScanRequestContext* context) {
-  ZRHeldCore<ZRExploreService> service(ZRExploreService::sharedInstanceAddRef());
-  ZRHeldCore<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
+  ZRHeldCore<ZRExploreService> service(mCatalogue());
+  ZRHeldCore<ZRPreviewSvc> previews(mPreviews());
   if (context == nullptr || context->path().isEmpty()) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;

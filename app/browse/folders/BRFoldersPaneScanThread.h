@@ -14,6 +14,8 @@
 // thread must have ended (deactivate or shutdown) before it is destroyed.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/CBaseCore.h>
 
 #include <QList>
@@ -58,7 +60,9 @@ class BRFoldersPaneScanThread : public ZRQtJob {
   // getChildFoldersForPathFromExploreService); called on this thread.
   typedef std::function<bool(const ZRQtPath& path, QList<QString>& names)> ChildFolderReader;
 
-  BRFoldersPaneScanThread();
+  // `catalogue` and `previews` answer the two services with a reference added for the
+  // thread (null while stopped: a scan then does nothing).
+  BRFoldersPaneScanThread(KLServiceAsk<ZRExploreService*> catalogue, KLServiceAsk<ZRPreviewSvc*> previews);
   ~BRFoldersPaneScanThread() override;
 
   void initialize(IFoldersPaneScanClient* client) { mClient = client; }
@@ -102,6 +106,8 @@ class BRFoldersPaneScanThread : public ZRQtJob {
   QList<BRFoldersPaneScanRequestContext*> mRequests;  // one reference each
   QMutex mResultMutex;                                // guards mResults
   QList<BRFoldersPaneScanResult*> mResults;           // one reference each
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
+  const KLServiceAsk<ZRPreviewSvc*> mPreviews;
   IFoldersPaneScanClient* mClient = nullptr;          // not owned
   ChildFolderReader mReader;
 };

@@ -194,5 +194,5 @@ void BRFoldersPane::findNewSourceSelection(const QModelIndex& oldSource, QModelI
 
 bool BRFoldersPane::canDisplayPath(const ZRQtPath& path) const {
   if (path.isEmpty() || !ZRQtPathUtils::isVolumeOnline(path)) return false;
-  return mContext.bookmarks().hasSandboxAccess(path, nullptr);
+  return mServices.bookmarks().hasSandboxAccess(path, nullptr);
 }

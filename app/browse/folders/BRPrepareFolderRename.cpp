@@ -8,7 +8,7 @@
 
 BRPrepareFolderRename::BRPrepareFolderRename(BRController* controller) : mController(controller) {
   if (controller == nullptr || controller->location() == nullptr) return;
-  ZRExploreService* service = controller->context().explore();
+  ZRExploreService* service = controller->services().explore();
   const ZRExploreKey key = controller->location()->key();
   if (service == nullptr || !key.isValid()) return;
   // Still the path under the folder's old name: the catalogue has not been told yet.

@@ -43,7 +43,7 @@ void Ui_BRRecentPane::retranslateUi(QWidget* pane) {
   pane->setWindowTitle(QCoreApplication::translate("BRRecentPane", "Recent"));
 }
 
-BRRecentPane::BRRecentPane(const KLAppContext& context, QWidget* parent)
+BRRecentPane::BRRecentPane(const BRServices& services, QWidget* parent)
     : MavrelPaneControlsWidget(parent), mUi(new Ui_BRRecentPane()) {
   mUi->setupUi(this);
   setTabFocusChildrenOnly(true);
@@ -58,13 +58,13 @@ BRRecentPane::BRRecentPane(const KLAppContext& context, QWidget* parent)
   const QPixmap file = ZRWidgetsLoadPixmap(QStringLiteral(":/ZRWidgets/Browse/FavoritesImage.png"));
   mFileIcon.addPixmap(file, QIcon::Normal);
   mFileIcon.addPixmap(file, QIcon::Selected);
-  mStore.paths = [context] {
+  mStore.paths = [settings = services.settings] {
     QList<ZRQtPath> paths;
-    context.settings().recentFiles(paths);
+    settings().recentFiles(paths);
     return paths;
   };
-  mStore.add = [context](const ZRQtPath& path) { context.settings().addRecentFile(path); };
-  mStore.clear = [context] { context.settings().clearRecentFiles(); };
+  mStore.add = [settings = services.settings](const ZRQtPath& path) { settings().addRecentFile(path); };
+  mStore.clear = [settings = services.settings] { settings().clearRecentFiles(); };
 }
 
 BRRecentPane::~BRRecentPane() { delete mUi; }

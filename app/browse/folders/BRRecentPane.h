@@ -4,7 +4,7 @@
 // disconnected drive's entries come back with it. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -37,7 +37,7 @@ class BRRecentPane : public MavrelPaneControlsWidget {
   // The most entries shown.
   static constexpr int kMaxEntries = 10;
 
-  explicit BRRecentPane(const KLAppContext& context, QWidget* parent = nullptr);
+  explicit BRRecentPane(const BRServices& services, QWidget* parent = nullptr);
   ~BRRecentPane() override;
 
   void initialize(BRController* controller);

@@ -11,9 +11,9 @@
 
 #include <QCoreApplication>
 
-BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(const KLAppContext& context, BRController* controller,
+BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(const BRServices& services, BRController* controller,
                                                              IBRFoldersPane* pane, const ZRQtPath& path)
-    : mContext(context), mPane(pane), mController(controller), mPath(path) {
+    : mServices(services), mPane(pane), mController(controller), mPath(path) {
   setObjectName(QStringLiteral("BRUndoCmdRemoveFavoriteFolder"));
 }
 
@@ -22,14 +22,14 @@ BRUndoCmdRemoveFavoriteFolder::~BRUndoCmdRemoveFavoriteFolder() { wait(); }
 void BRUndoCmdRemoveFavoriteFolder::redo() {
   mRedo = true;
   if (executeCommand() != 0) {
-    mContext.browsePlugin().clearUndoStack();
+    mServices.browsePlugin().clearUndoStack();
   }
 }
 
 void BRUndoCmdRemoveFavoriteFolder::undo() {
   mRedo = false;
   if (executeCommand() != 0) {
-    mContext.browsePlugin().clearUndoStack();
+    mServices.browsePlugin().clearUndoStack();
   }
 }
 
@@ -37,9 +37,9 @@ int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
   const QString stage = mRedo ? QCoreApplication::translate("QThread", "Removing Cataloged Folder")
                               : QCoreApplication::translate("QThread", "Undo Removing Cataloged Folder");
   mResult = 0;
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   progress->setTitle(text());
-  const bool begun = progress->beginProgress(mContext.dialogParent()) == 0;
+  const bool begun = progress->beginProgress(mServices.dialogParent()) == 0;
   if (begun) {
     progress->setCancelEnabled(false);
     progress->beginStage(0, stage, 0);
@@ -69,7 +69,7 @@ void BRUndoCmdRemoveFavoriteFolder::run() {
     runRedo();
   else
     runUndo();
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }
 
 void BRUndoCmdRemoveFavoriteFolder::runRedo() {

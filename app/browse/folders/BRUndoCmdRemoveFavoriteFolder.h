@@ -7,7 +7,7 @@
 // Threads: constructed, pushed, redone and undone on the main thread; run() on a pool worker.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -26,8 +26,8 @@ class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public ZRQtJob {
   // generator); called on the command's job after a successful removal.
   typedef std::function<void(const ZRQtPath& folder)> PreviewStopper;
 
-  // The command asks the services of `context` (copied).
-  BRUndoCmdRemoveFavoriteFolder(const KLAppContext& context, BRController* controller, IBRFoldersPane* pane,
+  // The command asks the browse module's `services` (copied).
+  BRUndoCmdRemoveFavoriteFolder(const BRServices& services, BRController* controller, IBRFoldersPane* pane,
                                 const ZRQtPath& path);
   ~BRUndoCmdRemoveFavoriteFolder() override;
 
@@ -46,7 +46,7 @@ class BRUndoCmdRemoveFavoriteFolder : public QUndoCommand, public ZRQtJob {
   void runRedo();
   void runUndo();
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   bool mRedo = true;
   int32_t mResult = 0;  // written by the thread, read after it was waited for
   IBRFoldersPane* mPane;

@@ -31,8 +31,8 @@ HBXHost* hostOf(BRController* controller) { return controller != nullptr ? contr
 
 }  // namespace
 
-BRSearchViewStrategy::BRSearchViewStrategy(const KLAppContext& context, BRController* controller)
-    : BRViewStrategy(context, controller) {
+BRSearchViewStrategy::BRSearchViewStrategy(const BRServices& services, BRController* controller)
+    : BRViewStrategy(services, controller) {
   mAddTimer.setInterval(1000);
   connect(&mAddTimer, &QTimer::timeout, this, &BRSearchViewStrategy::processAddSet);
   mAddTimer.start();
@@ -81,7 +81,7 @@ void BRSearchViewStrategy::exploreMessage(const ZRExploreServiceChange& change) 
     return;
   }
   if (change.kind() != kExploreMessageUpdate || change.itemType() != kExploreItemTypeFolder) return;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   ZRExploreFolder* folder = nullptr;
   int32_t result = service->readFolderCopy(change.key(), folder);
@@ -124,7 +124,7 @@ void BRSearchViewStrategy::processAddSet() {
     taken.swap(mAddSet);
   }
   if (taken.isEmpty()) return;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   BRModelAdaptor* model = browseModel();
   if (service == nullptr) return;
   const QList<ZRExploreKey> keys = taken.values();

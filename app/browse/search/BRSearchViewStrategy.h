@@ -15,7 +15,7 @@ class BRSearchViewStrategy : public QObject, public BRViewStrategy {
   Q_OBJECT
 
  public:
-  BRSearchViewStrategy(const KLAppContext& context, BRController* controller);
+  BRSearchViewStrategy(const BRServices& services, BRController* controller);
 
   int32_t searchOrder() const override { return 10; }
   BRViewStrategyType type() const override { return kBRViewStrategySearch; }

@@ -118,7 +118,7 @@ TEST_F(browse_album_pane, DeletingTheShownLastAlbumAsksForNoFolder) {
                         Case{"no source at all", false, kBRViewStrategyAlbumsOverview}}) {
     SCOPED_TRACE(c.name);
     bool asked = false;
-    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(apptest::context());
+    BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
     const QString folder = mPhotos.path();
     sources.favorites = [&c, folder] {
       return c.catalogued ? QList<ZRQtPath>{ZRQtPath(folder, true)} : QList<ZRQtPath>();

@@ -92,7 +92,7 @@ TEST_F(browse_change_handler, SettingsMessagesFillTheListsAndTellTheViewsOnTheMa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Recorder recorder;
-    BRChangeHandler handler(apptest::context(), recorder.module());
+    BRChangeHandler handler(BRServices(apptest::context()), recorder.module());
     if (c.fromWorker)
       onWorker([&] { handler.settingsMessages(c.messages); });
     else
@@ -108,7 +108,7 @@ TEST_F(browse_change_handler, SettingsMessagesFillTheListsAndTellTheViewsOnTheMa
 
 TEST_F(browse_change_handler, SkipsEndByKindNineOrByTheNextPass) {
   Recorder recorder;
-  BRChangeHandler handler(apptest::context(), recorder.module());
+  BRChangeHandler handler(BRServices(apptest::context()), recorder.module());
   handler.addToSkipReprocessList(QStringLiteral("g1"));
   handler.addToSkipReprocessList(QStringLiteral("g1"));
   handler.addToSkipReprocessList(QStringLiteral("g2"));
@@ -128,7 +128,7 @@ TEST_F(browse_change_handler, CatalogueChangesReachTheGridOnTheMainThreadUntilSh
   const QList<ZRExploreServiceChange> changes{
       ZRExploreServiceChange(2, kExploreItemTypePhoto, ZRExploreKey(QStringLiteral("/a/b.jpg")))};
   Recorder recorder;
-  BRChangeHandler handler(apptest::context(), recorder.module());
+  BRChangeHandler handler(BRServices(apptest::context()), recorder.module());
   onWorker([&] { handler.catalogueChanges(changes); });
   EXPECT_EQ(0, recorder.gridAsks.load());
   QCoreApplication::processEvents();
@@ -150,7 +150,7 @@ TEST_F(browse_change_handler, CatalogueChangesReachTheGridOnTheMainThreadUntilSh
 
 TEST_F(browse_change_handler, AQueuedNoticeOfAHandlerThatWentIsDropped) {
   Recorder recorder;
-  auto handler = std::make_unique<BRChangeHandler>(apptest::context(), recorder.module());
+  auto handler = std::make_unique<BRChangeHandler>(BRServices(apptest::context()), recorder.module());
   onWorker([&] {
     handler->settingsMessages({settingsMessage(4, "g1")});
     handler->catalogueChanges(
@@ -214,7 +214,7 @@ TEST_F(browse_change_handler, FollowingTheCataloguedFoldersNeverHoldsTheMainThre
   ZRExploreService::setSharedInstance(catalogue);
   Recorder recorder;
   {
-    BRChangeHandler handler(apptest::context(), recorder.module());
+    BRChangeHandler handler(BRServices(apptest::context()), recorder.module());
     // The call comes back while the catalogue is still finding its folders.
     handler.resumeCatalogWatchers();
     ASSERT_TRUE(catalogue->waitStarted(1));

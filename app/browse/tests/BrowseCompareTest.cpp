@@ -227,7 +227,7 @@ TEST(browse_compare_LoadThread, TheLaterJobOfAPhotoRunsAndStoppingJoins) {
 
 struct ViewFixture {
   explicit ViewFixture(int count, QSize view = QSize(1600, 900), int width = 800, int height = 600)
-      : controller(new BRCompareViewController(apptest::context(), nullptr)), items(Items(count, width, height)) {
+      : controller(new BRCompareViewController(BRServices(apptest::context()), nullptr)), items(Items(count, width, height)) {
     apptest::App();
     controller->setViewSize(view);
     controller->setShiftProvider([this] { return shift; });

@@ -5,10 +5,12 @@
 #include "AppTestSupport.h"
 #include "BRController.h"
 #include "FakeAppServices.h"
+#include "KLExploreSvcListener.h"
 
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeHost.h>
 #include <TestKit/FakeNDService.h>
+#include <ZRQtNd/ZRNDService.h>
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRQtPreview/ZRImageCacheMgr.h>
@@ -37,6 +39,23 @@ TEST(browse_controller_handed_services, ListensToTheHandedServicesAndReachesNoSe
   ZRImageCacheMgr::closeUnused();
 
   EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the controller's context";
+}
+
+// The catalogue's sidecar listener brings a photo's sidecar up to date through the per-photo
+// settings it was handed, and does nothing while they are stopped.
+TEST(browse_sidecar_listener_handed_services, UpdatesThroughTheHandedSettingsAndReachesNoServiceOfTheProcess) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  ZRServiceDoor::Watch watch;
+  KLExploreSvcListener listener(KLServiceAsk(fakes.context(), &KLAppContext::photoSettingsAddRef));
+  listener.onUpdateSidecar(QStringLiteral("guid-1"));
+  EXPECT_EQ(QStringList{QStringLiteral("updateSidecar:guid-1:0:1")}, fakes.photoSettingsService().calls());
+
+  KLExploreSvcListener stopped(KLServiceAsk<ZRNDService*>([] { return static_cast<ZRNDService*>(nullptr); }));
+  stopped.onUpdateSidecar(QStringLiteral("guid-2"));
+  EXPECT_EQ(1, fakes.photoSettingsService().calls().size());
+
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the listener's settings";
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST(browse_detail_Iterator, NeighboursRekeyAndSetCurrent) {
 struct LoaderFixture : IDetailViewLoaderListener {
   LoaderFixture() : service(new FakePreviewSvc()) {
     apptest::App();
-    loader = std::make_unique<BRDetailViewLoader>(apptest::context(), service, nullptr);
+    loader = std::make_unique<BRDetailViewLoader>(BRServices(apptest::context()), service, nullptr);
     loader->setListener(this);
     loader->setClock([this] { return clock.load(); });
     loader->setRequestMaker([this](const ZRExploreKey& key, BRDetailViewLoader::PhotoRequest& request) {
@@ -569,7 +569,7 @@ TEST(browse_detail_ReadAhead, DirectionsFirstLoadAndSuspension) {
 TEST(browse_detail_LoadCmd, BuildsAStackOnItsThreadOneAtATime) {
   apptest::App();
   detailtest::RegisterStack();
-  BRDetailViewLoadCmd command{apptest::context()};
+  BRDetailViewLoadCmd command{BRServices(apptest::context())};
   ASSERT_EQ(0, command.initialize());
   PCStackCtrlr* stack = nullptr;
   EXPECT_EQ(kZRBadArgumentErr, command.load(nullptr, false, nullptr, ZRSize{10, 10}, nullptr, false, stack));
@@ -619,7 +619,7 @@ TEST(browse_detail_LoadCmd, AStackWithRetouchingHasItsStrokesInItsBase) {
   __ZRDoc* doc = Doc(4000, 3000, 800, 600);
   const std::vector<float> dark(5 * 5 * 3, 0.05f);
   ASSERT_EQ(0, ZRImageWrite(ZRDocGetIntermediatePreview(doc), ZRRect{10, 22, 5, 5}, 0, 2, dark.data(), 5 * 3 * 4));
-  BRDetailViewLoadCmd command{apptest::context()};
+  BRDetailViewLoadCmd command{BRServices(apptest::context())};
   ASSERT_EQ(0, command.initialize());
   PCStackCtrlr* stack = nullptr;
   ASSERT_EQ(0, command.load(doc, false, archive, ZRSize{4000, 3000}, nullptr, false, stack));

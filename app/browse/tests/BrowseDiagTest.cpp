@@ -57,7 +57,7 @@ class browse_diag_TestingUtils : public ::testing::Test {
     mController->startup(mPreview->gridView(), mPreview.get());
     mController->activate();
     mPreview->activate();
-    mUtils = std::make_unique<BRTestingUtils>(mController->context(), nullptr, nullptr, mController.get());
+    mUtils = std::make_unique<BRTestingUtils>(mController->services(), nullptr, nullptr, mController.get());
   }
   void TearDown() override {
     mUtils.reset();

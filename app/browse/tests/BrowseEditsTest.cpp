@@ -936,7 +936,7 @@ class browse_views_recent : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mPane = std::make_unique<BRRecentPane>(apptest::context());
+    mPane = std::make_unique<BRRecentPane>(BRServices(apptest::context()));
     mPane->createHeader();
     BRRecentPane::Store store;
     store.paths = [this] { return mStored; };

@@ -138,7 +138,7 @@ class PaneWorld : public ::testing::Test {
   }
 
   BRFoldersPane* makePane() {
-    mPane = std::make_unique<BRFoldersPane>(apptest::context());
+    mPane = std::make_unique<BRFoldersPane>(BRServices(apptest::context()));
     mPane->resize(240, 400);
     mPane->show();
     mPane->activatePane();

@@ -5,6 +5,7 @@
 #include "AppServicesForTests.h"
 
 #include "BRCloudSourceDialog.h"
+#include "BRFoldersPaneCataloguer.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelNode.h"
@@ -22,6 +23,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtBase/ZRBookmark.h>
 #include <ZRQtExplore/ZRExploreService.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRQtPreview/ZRPreviewSvc.h>
 
 #include <gtest/gtest.h>
@@ -128,7 +130,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
   // Hidden by exact name only: "onedrive" does not hide OneDrive.
   KLSettings::sharedInstance()->setSourcesToHide({QStringLiteral("Google Drive"), QStringLiteral("onedrive")});
 
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   model.refreshSources();
   const QStringList rows = topRows(model);
   const QString volume = QStringLiteral("5:") + model.data(model.index(5, 0)).toString();
@@ -170,7 +172,7 @@ TEST_F(browse_folders_model, TopRowsComeInSectionsInNaturalOrderAndASecondUpdate
 // ---- Nodes ------------------------------------------------------------------------------------------------------
 
 TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants) {
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
   node->updateUIForNode({QStringLiteral("folder10"), QStringLiteral("Folder9"), QStringLiteral("folder1")});
@@ -194,7 +196,7 @@ TEST_F(browse_folders_model, ChildrenStayInNaturalOrderAndMergesKeepCaseVariants
 TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
   int64_t now = 5'000'000;
   BRFoldersPaneModelNode::setClock([&now] { return now; });
-  BRFoldersPaneModel model{apptest::context()};  // its scan thread is not started: requests stay queued
+  BRFoldersPaneModel model{BRServices(apptest::context())};  // its scan thread is not started: requests stay queued
   BRFoldersPaneModelNode* node = addFolderRow(model, mRoot);
   BRFoldersPaneScanThread* thread = model.scanThread();
   auto drain = [thread] {
@@ -240,7 +242,7 @@ TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
 
 TEST_F(browse_folders_model, CataloguingBadgeStepsEvery12AndAHalfPercent) {
   const QString favourite = makeFolder(mRoot + QStringLiteral("/Trip"));
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   auto* root = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(favourite, true), QStringLiteral("Trip"));
   model.root()->addChild(root);
   root->updateUIForNode({QStringLiteral("Day 1")});
@@ -260,7 +262,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   mVolumes = {ZRQtPath(mRoot, true)};
 
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.activate();
   model.refreshSources();
@@ -294,7 +296,7 @@ TEST_F(browse_folders_model, ModelPassesTheTesterWhileFoldersLoadAndShowsAFolder
 }
 
 TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   model.refreshSources();
   const QModelIndex header = model.index(0, 0);
   const QModelIndex drop = model.index(1, 0);
@@ -307,7 +309,7 @@ TEST_F(browse_folders_model, HeadersAndTheDropTargetCannotBeSelected) {
 }
 
 TEST_F(browse_folders_model, InvalidAndForeignIndexesGetNeutralAnswers) {
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   model.refreshSources();
   QStandardItemModel other;
   other.appendRow(new QStandardItem(QStringLiteral("x")));
@@ -331,7 +333,7 @@ TEST_F(browse_folders_model, ProgressMessagesAddUpdateAndRemoveFolderEntries) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   const QString day = makeFolder(trip + QStringLiteral("/Day 1"));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -467,7 +469,7 @@ TEST_F(browse_folders_model, CataloguingATreeRunsItsBadgesToTheEnd) {
   const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
   for (const char* day : {"Day 1", "Day 2", "Day 3"}) makeFolder(trip + QLatin1Char('/') + QLatin1String(day));
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   model.refreshSources();
   const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
   ASSERT_TRUE(favourite.isValid());
@@ -537,7 +539,7 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
   bool valid = false;
   // The pane's check and dialog: the folder chosen instead is checked before the row follows it.
   BRFoldersPaneModel model(
-      apptest::context(), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
+      BRServices(apptest::context()), [&valid](QWidget*, const ZRQtPath&, bool) { return valid; },
       [&](QWidget*, const ZRQtPath& asked, const QString& name) {
         EXPECT_EQ(gone, asked.text());
         EXPECT_EQ(QStringLiteral("Gone"), name);
@@ -576,7 +578,7 @@ TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrL
 }
 
 TEST_F(browse_folders_model, TheWatchersLateRefreshStartsOnTheModelsThread) {
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   QSignalSpy changed(&model, &BRFoldersPaneModel::rootChangedSignal);
   QThread* signalled = nullptr;
   QObject::connect(&model, &BRFoldersPaneModel::rootChangedSignal, &model,
@@ -704,7 +706,10 @@ class browse_folders_scan : public ::testing::Test {
   RecordingCatalogue* mCatalogue = nullptr;
   RecordingPreviews* mPreviews = nullptr;
   CountingClient mClient;
-  BRFoldersPaneScanThread mThread;
+  // The thread asks the recording stand-ins installed above.
+  BRFoldersPaneScanThread mThread{
+      KLServiceAsk<ZRExploreService*>([] { return ZRExploreService::sharedInstanceAddRef(); }),
+      KLServiceAsk<ZRPreviewSvc*>([] { return ZRPreviewSvc::sharedInstanceAddRef(); })};
 };
 
 }  // namespace
@@ -760,6 +765,57 @@ TEST_F(browse_folders_scan, PausesAreUndoneInReverseOrderOnEveryPath) {
   EXPECT_EQ(0, mCatalogue->watcherPauses());
   EXPECT_EQ(0, mCatalogue->catalogerPauses());
   EXPECT_EQ(0, mPreviews->pauses());
+}
+
+// The thread asks the catalogue and the previews it was handed, not the process's: a scan's
+// pauses and resumes reach the handed ones, and no service of the process is reached.
+TEST(browse_folders_scan_handed_services, AScanPausesTheHandedServicesAndReachesNoneOfTheProcess) {
+  apptest::App();
+  CallLog log;
+  auto* catalogue = new RecordingCatalogue(&log);
+  auto* previews = new RecordingPreviews(&log);
+  {
+    BRFoldersPaneScanThread thread(KLServiceAsk<ZRExploreService*>([catalogue]() -> ZRExploreService* {
+                                     catalogue->AddRef();
+                                     return catalogue;
+                                   }),
+                                   KLServiceAsk<ZRPreviewSvc*>([previews]() -> ZRPreviewSvc* {
+                                     previews->AddRef();
+                                     return previews;
+                                   }));
+    ZRServiceDoor::Watch watch;
+    auto* request = new BRFoldersPaneScanRequestContext(ZRQtPath(QStringLiteral("/photos/trip"), true));
+    thread.updateExploreServiceForPath(request);
+    request->Release();
+    EXPECT_EQ((QStringList{"pauseWatchers", "pauseCataloger", "pausePreviews", "explore", "resumePreviews",
+                           "resumeCataloger", "resumeWatchers"}),
+              log.calls);
+    EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the scan thread's services";
+  }
+  catalogue->Release();
+  previews->Release();
+}
+
+// The cataloguer catalogues through the catalogue it was handed, not the process's.
+TEST(browse_folders_cataloguer_handed_services, CataloguesThroughTheHandedCatalogueAndReachesNoneOfTheProcess) {
+  apptest::App();
+  auto* catalogue = new FakeCatalogue();
+  {
+    BRFoldersPaneCataloguer cataloguer(KLServiceAsk<ZRExploreService*>([catalogue]() -> ZRExploreService* {
+      catalogue->AddRef();
+      return catalogue;
+    }));
+    ZRServiceDoor::Watch watch;
+    cataloguer.queue(ZRQtPath(QStringLiteral("/photos/trip"), true));
+    QElapsedTimer timer;
+    timer.start();
+    while (cataloguer.busy() && timer.elapsed() < 10000) QThread::msleep(5);
+    EXPECT_FALSE(cataloguer.busy());
+    cataloguer.stop();
+    EXPECT_EQ((QStringList{"catalogFolderSync:/photos/trip:0", "resumeFavoriteWatchers:false"}), catalogue->calls());
+    EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the cataloguer's catalogue";
+  }
+  catalogue->Release();
 }
 
 // ---- Sources model ----------------------------------------------------------------------------------------
@@ -889,7 +945,7 @@ TEST_F(browse_folders_sources, RemovingACataloguedFolderRunsOnItsThreadAndUndoes
   ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
   RecordingPane pane;
   QStringList stopped;
-  BRUndoCmdRemoveFavoriteFolder command(apptest::context(), nullptr, &pane, ZRQtPath(trip, true));
+  BRUndoCmdRemoveFavoriteFolder command(BRServices(apptest::context()), nullptr, &pane, ZRQtPath(trip, true));
   command.setPreviewStopper([&stopped](const ZRQtPath& folder) {
     stopped << folder.filename() + (QThread::currentThread() == QCoreApplication::instance()->thread()
                                         ? QString()

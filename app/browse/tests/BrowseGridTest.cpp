@@ -172,7 +172,7 @@ TEST_F(BrowseGridTest, FilterSearchesInsideTheHeldResultAndResetShowsItWhole) {
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(BRServices(apptest::context()), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   EXPECT_EQ((QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}), namesOf(grid->keys()));
 
@@ -199,7 +199,7 @@ TEST_F(BrowseGridTest, ResortingAFilteredGridSortsOnlyTheShownKeys) {
   model.setSortParams(byName(true));
   MavrelGraphicsView view;
   view.resize(800, 600);
-  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(BRServices(apptest::context()), nullptr, 4, &view, &model);
   grid->openContainer(folder);
   grid->performFilter(ratingAtLeast(4));
   ASSERT_EQ((QStringList{"a.jpg", "c.jpg", "e.jpg"}), namesOf(grid->keys()));
@@ -440,7 +440,7 @@ TEST_F(BrowseGridTest, FinishedPreviewOfAnOffScreenKeyMarksItStale) {
   const ZRExploreKey photo = keyOf("a.jpg");
   BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(BRServices(apptest::context()), nullptr, 4, &view, &model);
   model.makeSerial(photo);
   model.makeSerial(photo);
   model.makeSerial(photo);
@@ -484,7 +484,7 @@ TEST_F(BrowseGridTest, TheFilmstripHearsOfFinishedAndFailedPreviews) {
   const ZRExploreKey failed = keyOf("b.jpg");
   BRModelAdaptor model{BRPreviewServices(apptest::context()), BRSearchServices(apptest::context())};
   MavrelGraphicsView view;
-  auto* grid = new BRGridController(apptest::context(), nullptr, 4, &view, &model);
+  auto* grid = new BRGridController(BRServices(apptest::context()), nullptr, 4, &view, &model);
   grid->filmstripLeader()->setFollower(&follower);
   FakePreviewSvc* previews = new FakePreviewSvc();
   ZRPreviewSvcEntry* doneEntry = previews->makeCacheCopy(ZRQtPath(photos() + "/a.jpg"), done);
@@ -561,7 +561,7 @@ TEST_F(BrowseGridTest, DestroyingThePreflightControllerDuringABatchReturnsWithin
 
 TEST_F(BrowseGridTest, CapabilitiesOfEveryStrategy) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
+      BRViewStrategyFactory::makeStrategies(BRServices(apptest::context()), nullptr);
   ASSERT_EQ(8, strategies.size());
   struct Row {
     const char* name;
@@ -615,7 +615,7 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
   const ZRExploreKey albumKey = album->key();
   album->Release();
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
+      BRViewStrategyFactory::makeStrategies(BRServices(apptest::context()), nullptr);
   EXPECT_EQ(kBRViewStrategyFolder, BRViewStrategyTypeForKey(strategies, folder));
   EXPECT_EQ(kBRViewStrategyAlbum, BRViewStrategyTypeForKey(strategies, albumKey));
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, keyOf("a.jpg"))) << "a photo opens nothing";
@@ -624,7 +624,7 @@ TEST_F(BrowseGridTest, FolderAndAlbumKeysAreRecognisedByTheirCatalogueItems) {
 
 TEST_F(BrowseGridTest, FilterPaneSearchesSwitchToTheSearchStrategyOnlyWithCriteria) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
+      BRViewStrategyFactory::makeStrategies(BRServices(apptest::context()), nullptr);
   IBRViewStrategy* folder = strategies.value(kBRViewStrategyFolder);
   struct Case {
     BRFilterUserPerspective perspective;

@@ -27,7 +27,7 @@ TEST(browse_list_styles, TheAlbumsAndRecentListsTakeTheShippedThemedSheet) {
   EXPECT_TRUE(QFile::exists(QStringLiteral(":/KestinLayers/BrowsePluginStyleSheet")));
   auto albums = std::make_unique<BRAlbumsPane>(BRAlbumServices(apptest::context()));
   expectThemedList(albums.get(), "albums");
-  auto recent = std::make_unique<BRRecentPane>(apptest::context());
+  auto recent = std::make_unique<BRRecentPane>(BRServices(apptest::context()));
   expectThemedList(recent.get(), "recent");
 }
 

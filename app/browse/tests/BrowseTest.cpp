@@ -101,7 +101,7 @@ class BrowseTest : public ::testing::Test {
 
 TEST_F(BrowseTest, StrategiesAreAskedInSearchOrderAndKeysMapToTypes) {
   const QMap<BRViewStrategyType, IBRViewStrategy*> strategies =
-      BRViewStrategyFactory::makeStrategies(apptest::context(), nullptr);
+      BRViewStrategyFactory::makeStrategies(BRServices(apptest::context()), nullptr);
   QList<int32_t> asked;
   EXPECT_EQ(kBRViewStrategyNone, BRViewStrategyTypeForKey(strategies, ZRExploreKey(QStringLiteral("smart:x")), &asked));
   EXPECT_EQ((QList<int32_t>{10, 20, 21, 25, 30, 40, 90, 100}), asked);
@@ -514,7 +514,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   ASSERT_NE(nullptr, controller);
   // Nothing saved and no source anywhere: the chooser is asked and answers nothing.
   apptest::ScopedAnswerer answerer({-1});
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(apptest::context());
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   QSignalSpy devices(controller, &BRController::deviceConfigChanged);
@@ -573,7 +573,7 @@ TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
   ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
   BRController* controller = plugin->controller();
   ASSERT_NE(nullptr, controller);
-  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(apptest::context());
+  BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
   controller->setDefaultSourceProviders(none);
   for (const bool filesFollow : {true, false}) {

@@ -55,7 +55,7 @@ struct Fixture {
     view.compareView = [this] { return compare; };
     crumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] {
       ++managersMade;
-      manager = std::make_unique<BRBreadcrumbMgr>(apptest::context(), nullptr, &bar);
+      manager = std::make_unique<BRBreadcrumbMgr>(BRServices(apptest::context()), nullptr, &bar);
       manager->setDetailViewFunc([this](ZRExploreKey&, QString& title) {
         title = QStringLiteral("detail title");
         return detail;

@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-BRBreadcrumbMgr::BRBreadcrumbMgr(const KLAppContext& context, BRController* controller, MavrelBrowseOptionsBar* bar)
-    : QObject(controller), mContext(context), mController(controller), mBar(bar) {}
+BRBreadcrumbMgr::BRBreadcrumbMgr(const BRServices& services, BRController* controller, MavrelBrowseOptionsBar* bar)
+    : QObject(controller), mServices(services), mController(controller), mBar(bar) {}
 
 void BRBreadcrumbMgr::reset() {
   if (mBar != nullptr) mBar->reset();
@@ -80,7 +80,7 @@ QList<QPair<QString, QString>> BRBreadcrumbMgr::crumbPaths(const QString& path, 
 }
 
 void BRBreadcrumbMgr::buildFolderBreadcrumbs(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || mBar == nullptr) return;
   ZRExploreBaseItem* item = nullptr;
   if (service->readCopy(key, kExploreReadItemOnly, item) != 0 || item == nullptr) {
@@ -120,7 +120,7 @@ void BRBreadcrumbMgr::buildFolderBreadcrumbs(const ZRExploreKey& key) {
 void BRBreadcrumbMgr::buildAlbumBreadcrumbs(const ZRExploreKey& key) {
   if (mBar == nullptr) return;
   mBar->reset();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   ZRExploreAlbum* album = nullptr;
   if (service != nullptr && service->readAlbumCopy(key, album) == 0 && album != nullptr)
     addJumpItemSlot(false, key, album->name());
@@ -144,7 +144,7 @@ void BRBreadcrumbMgr::buildViewComponent(const ViewFunc& func) {
   ZRExploreKey key;
   QString title;
   if (!func(key, title)) return;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (key.isValid() && service != nullptr) {
     ZRExploreBaseItem* item = nullptr;
     if (service->readCopy(key, kExploreReadItemOnly, item) == 0 && item != nullptr &&

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "BRViewStrategy.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -27,7 +27,7 @@ class BRBreadcrumbMgr : public QObject {
   // Fills in a view's current key and title; true when the view shows.
   typedef std::function<bool(ZRExploreKey&, QString&)> ViewFunc;
 
-  BRBreadcrumbMgr(const KLAppContext& context, BRController* controller, MavrelBrowseOptionsBar* bar);
+  BRBreadcrumbMgr(const BRServices& services, BRController* controller, MavrelBrowseOptionsBar* bar);
 
   void setDetailViewFunc(const ViewFunc& func) { mDetailFunc = func; }
   void setCompareViewFunc(const ViewFunc& func) { mCompareFunc = func; }
@@ -56,7 +56,7 @@ class BRBreadcrumbMgr : public QObject {
  private:
   void buildViewComponent(const ViewFunc& func);
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;               // borrowed
   QPointer<MavrelBrowseOptionsBar> mBar;   // borrowed
   ViewFunc mDetailFunc;

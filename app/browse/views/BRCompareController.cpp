@@ -62,19 +62,19 @@ int32_t logged(int32_t result) {
 
 }  // namespace
 
-BRCompareController::BRCompareController(const KLAppContext& context, BRController* controller)
-    : mContext(context), mController(controller) {
+BRCompareController::BRCompareController(const BRServices& services, BRController* controller)
+    : mServices(services), mController(controller) {
   mHost = controller != nullptr ? controller->host() : nullptr;
   if (mHost != nullptr) mColorButton = mHost->colorButton();
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
-  mPreviewSvc = mContext.previewsAddRef();
+  mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) {
     // A client id of its own: leaving compare view clears only its own requests.
     mClientID = mPreviewSvc->makeClientID(QString::fromLatin1(kCompareViewID));
     mPreviewSvc->addListener(this);
   }
-  mCatalogue = mContext.exploreAddRef();
+  mCatalogue = mServices.exploreAddRef();
   mLoadThread = new BRCompareViewLoadCmd();
   mLoadThread->initialize();
   mCache = new BRDetailViewCache();
@@ -86,9 +86,9 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   connect(&mReleaseTimer, &QTimer::timeout, this, &BRCompareController::releaseStackControllers);
 
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(2));
-  mViewController = new BRCompareViewController(mContext, this);
+  mViewController = new BRCompareViewController(mServices, this);
   if (mCoreView != nullptr) mViewController->setView(mCoreView);
-  mContext.emitter().followPreviewBackground(mContext.settings().previewBackgroundColor(), this, [this](const QColor& color) {
+  mServices.emitter().followPreviewBackground(mServices.settings().previewBackgroundColor(), this, [this](const QColor& color) {
     if (mViewController != nullptr) mViewController->setBackgroundColor(color);
   });
   const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
@@ -309,7 +309,7 @@ int32_t BRCompareController::clear() {
 void BRCompareController::setupSelection() {
   // The grid's own selection: changes go through its policy like its clicks do.
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
-  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
+  IZRSelection* selection = mServices.selections().makeSelection(ZRSelectionDescription(kZRSelectionTypeBrowser, grid));
   if (mSelection != nullptr) mSelection->Release();
   mSelection = selection;
   mIterator = std::make_unique<BRCompareViewIterator>(mSelection, mCallbacks);
@@ -464,7 +464,7 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
   int32_t result = mCatalogue->guidForKey(key, guid);
   if (result != 0) return logged(result);
   if (guid.isEmpty()) return 0;
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, out, true);
   settings->Release();
@@ -474,7 +474,7 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
     if (out != nullptr) out->Release();
     out = nullptr;
     ZRQtPath path;
-    if (mCatalogue->pathFromKey(key, path) == 0) mContext.pluginMgr().tellSettingsUnreadable(path.text());
+    if (mCatalogue->pathFromKey(key, path) == 0) mServices.pluginMgr().tellSettingsUnreadable(path.text());
     return 0;
   }
   return logged(result);
@@ -641,5 +641,5 @@ void BRCompareController::onPreviewModeChanged(int mode) {
 }
 
 bool BRCompareController::isFastPreviewMode() const {
-  return mContext.settings().mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
+  return mServices.settings().mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
 }

@@ -25,7 +25,7 @@
 #include "BRCompareViewItems.h"
 #include "BRCompareViewIterator.h"
 #include "BRDetailViewCache.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtPreview/IPreviewSvcListener.h>
 #include <ZRQtView/ZRCoreView.h>
@@ -80,14 +80,13 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   static constexpr int kSelectionQuietMs = 250;
   static const char* const kCompareViewID;  // "CV1"
 
-  BRCompareController(const KLAppContext& context, BRController* controller);
+  BRCompareController(const BRServices& services, BRController* controller);
   ~BRCompareController() override;
   void shutdown();
   void loadConfig(ZRConfig* config);
 
   HBXHost* host() const { return mHost; }
   BRController* browseController() const { return mController; }
-  const KLAppContext& context() const { return mContext; }
 
   // ---- Activation ---------------------------------------------------------------------------
   void activate();
@@ -214,7 +213,7 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   void onLoadUnavailableItem(BRCompareViewItem* item, int32_t code);
   int32_t loadZRImageIntoPreviewer(BRCompareViewItem* item, __ZRImage* image, __ZRColorProfile* profile);
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;
   HBXHost* mHost = nullptr;
   ZRPreviewSvc* mPreviewSvc = nullptr;     // one reference

@@ -149,7 +149,7 @@ int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoo
 
 int32_t BRCompareController::loadEmbeddedJpegItem(BRCompareViewItem* item, bool& found) {
   KLPhotoBuilder builder;
-  builder.setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
+  builder.setApplyLensCorrection(mServices.settings().mApplyLensCorrectionToRaw);
   ZRPreviewSvcParams* params = nullptr;
   int32_t result = builder.makeParams(item->key, params);
   if (result != 0) return logged(result);
@@ -198,7 +198,7 @@ int32_t BRCompareController::loadEmbeddedJpegItem(BRCompareViewItem* item, bool&
 int32_t BRCompareController::loadSizedItem(BRCompareViewItem* item, int kind) {
   enum { kFit = 0, kFiftyPercent = 1, kActual = 2 };
   KLPhotoBuilder builder;
-  builder.setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
+  builder.setApplyLensCorrection(mServices.settings().mApplyLensCorrectionToRaw);
   ZRPreviewSvcParams* params = nullptr;
   int32_t result = builder.makeParams(item->key, params);
   if (result != 0) return logged(result);

@@ -42,9 +42,9 @@ int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
-BRCompareViewController::BRCompareViewController(const KLAppContext& context, BRCompareController* controller,
+BRCompareViewController::BRCompareViewController(const BRServices& services, BRCompareController* controller,
                                                  QObject* parent)
-    : QObject(parent), mContext(context), mController(controller) {
+    : QObject(parent), mServices(services), mController(controller) {
   HBXHost* host = controller != nullptr ? controller->host() : nullptr;
   if (host != nullptr) {
     if (QAbstractButton* sync = host->compareViewSyncButton())
@@ -89,7 +89,7 @@ QSize BRCompareViewController::viewPixels() const { return mView != nullptr ? mV
 qreal BRCompareViewController::pixelRatio() const { return mView != nullptr ? mView->pixelRatio() : mViewRatio; }
 
 void BRCompareViewController::activate() {
-  mLock = mContext.settings().browseCompareViewLockPanZoom();
+  mLock = mServices.settings().browseCompareViewLockPanZoom();
   HBXHost* host = mController != nullptr ? mController->host() : nullptr;
   if (QAbstractButton* lock = host != nullptr ? host->compareViewLockPanZoomCheckBox() : nullptr) lock->setChecked(mLock);
   updateLayerState();
@@ -120,7 +120,7 @@ void BRCompareViewController::deactivate() {
 
 void BRCompareViewController::onLockPanZoomCheckBox(bool checked) {
   mLock = checked;
-  mContext.settings().setBrowseCompareViewLockPanZoom(checked);
+  mServices.settings().setBrowseCompareViewLockPanZoom(checked);
 }
 
 bool BRCompareViewController::shouldApplyToAllLayers() const {
@@ -498,14 +498,14 @@ void BRCompareViewController::zoomToFit(ZRCoreViewLayer* layer) {
 
 void BRCompareViewController::zoomIn(ZRCoreViewLayer* layer) {
   if (layer == nullptr) return;
-  const float mag = mContext.zoomStops().nextZoomInMag(screenMagForLayer(layer));
+  const float mag = mServices.zoomStops().nextZoomInMag(screenMagForLayer(layer));
   setModelMag(layer, mag);
   zoomToMag(layer, mag);
 }
 
 void BRCompareViewController::zoomOut(ZRCoreViewLayer* layer) {
   if (layer == nullptr) return;
-  const float mag = mContext.zoomStops().nextZoomOutMag(screenMagForLayer(layer));
+  const float mag = mServices.zoomStops().nextZoomOutMag(screenMagForLayer(layer));
   setModelMag(layer, mag);
   zoomToMag(layer, mag);
 }
@@ -812,7 +812,7 @@ void BRCompareViewController::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void BRCompareViewController::wheelEvent(QWheelEvent* event) {
-  if (event == nullptr || mContext.settings().scrollingControlsOption() != 1) return;
+  if (event == nullptr || mServices.settings().scrollingControlsOption() != 1) return;
   if (event->angleDelta().y() == 0 || !ZRCoreViewController::isWheelStep(event)) return;
   const int delta = event->angleDelta().y();
   const float step = delta > 1 ? kWheelStep : delta == 1 ? 0.0f : -kWheelStep;

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "BRCompareViewItems.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtView/ZRCoreView.h>
 #include <ZRQtView/ZRCoreViewDelegate.h>
@@ -62,7 +62,7 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   static constexpr float kWheelStep = 0.05f;
   static constexpr float kClickMag = 0.5f;
 
-  BRCompareViewController(const KLAppContext& context, BRCompareController* controller, QObject* parent = nullptr);
+  BRCompareViewController(const BRServices& services, BRCompareController* controller, QObject* parent = nullptr);
 
   void setView(ZRCoreView* view) override;
   ZRCoreView* view() const { return mView.data(); }
@@ -164,7 +164,7 @@ class BRCompareViewController : public QObject, public ZRCoreViewDelegate, publi
   // The line under each photo that cannot be drawn, in its cell, while the view is shown.
   void placeNotices();
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRCompareController* mController;      // not owned; may be null
   float mTitleMag = 0.0f;  // the framed photo's magnification the title was last told
   BRCompareViewItems* mItems = nullptr;  // one reference

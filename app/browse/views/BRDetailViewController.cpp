@@ -64,23 +64,23 @@ int64_t BRDetailViewController::cacheLimitFor(int64_t physicalBytes, double perc
   return limit > floor ? limit : floor;
 }
 
-BRDetailViewController::BRDetailViewController(const KLAppContext& context, BRController* controller)
-    : mContext(context), mController(controller) {
+BRDetailViewController::BRDetailViewController(const BRServices& services, BRController* controller)
+    : mServices(services), mController(controller) {
   mHost = controller != nullptr ? controller->host() : nullptr;
   if (mHost != nullptr) {
     mRatingWidget = mHost->ratingWidget();
     mLikeDislikeWidget = mHost->likeDislikeWidget();
     mColorButton = mHost->colorButton();
   }
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
   mPreviewModeVisible.store(settings->mBrowsePreviewModeVisible);
-  mPreviewSvc = mContext.previewsAddRef();
-  mCatalogue = mContext.exploreAddRef();
+  mPreviewSvc = mServices.previewsAddRef();
+  mCatalogue = mServices.exploreAddRef();
 
-  mLoadCmd = new BRDetailViewLoadCmd(mContext, this);
+  mLoadCmd = new BRDetailViewLoadCmd(mServices, this);
   mLoadCmd->initialize();
-  mLoader = new BRDetailViewLoader(mContext, mPreviewSvc, mHost);
+  mLoader = new BRDetailViewLoader(mServices, mPreviewSvc, mHost);
   mLoader->setListener(this);
 
   mCache = new BRDetailViewCache();
@@ -196,7 +196,7 @@ void BRDetailViewController::setCurrentTool(uint32_t tool) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void BRDetailViewController::activateCommon() {
-  mPreviewModeVisible.store(mContext.settings().mBrowsePreviewModeVisible);
+  mPreviewModeVisible.store(mServices.settings().mBrowsePreviewModeVisible);
   mLoader->activate();
   mCache->cancelClearTimer();
   if (mController != nullptr) mController->pauseFavoritePreviewGeneration(true);
@@ -293,7 +293,7 @@ int32_t BRDetailViewController::unload() {
   if (mDataProvider != nullptr) mDataProvider->Release();
   mDataProvider = nullptr;
   if (mDoc != nullptr) {
-    KLDocMgr* documents = &mContext.docMgr();
+    KLDocMgr* documents = &mServices.docMgr();
     KLDoc* previous = documents->current();
     documents->setCurrent(mDoc, false);
     documents->unloadCurrentDocFromAnyThread();
@@ -387,7 +387,7 @@ void BRDetailViewController::onReloadPreviewsBecauseViewportChanged() {
 
 void BRDetailViewController::onPreviewModeChanged(int mode) {
   const int32_t before = mPreviewMode.exchange(mode == 2 ? 2 : 1);
-  mPreviewModeVisible.store(mContext.settings().mBrowsePreviewModeVisible);
+  mPreviewModeVisible.store(mServices.settings().mBrowsePreviewModeVisible);
   if (before == 1 && mode == 2) {
     mCache->clear();
     const ZRExploreKey key = currentKey();
@@ -455,7 +455,7 @@ int32_t BRDetailViewController::loadPhotoSettings(const ZRExploreKey& key, ZRNDP
   int32_t result = mCatalogue->guidForKey(key, guid);
   if (result != 0) return logged(result);
   if (guid.isEmpty()) return 0;  // not catalogued: no settings
-  ZRNDService* settings = mContext.photoSettingsAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   if (settings == nullptr) return 0;
   result = settings->getSettingForPhotoCopy(guid, wrapper, true);
   settings->Release();
@@ -465,7 +465,7 @@ int32_t BRDetailViewController::loadPhotoSettings(const ZRExploreKey& key, ZRNDP
     if (wrapper != nullptr) wrapper->Release();
     wrapper = nullptr;
     ZRQtPath path;
-    if (mCatalogue->pathFromKey(key, path) == 0) mContext.pluginMgr().tellSettingsUnreadable(path.text());
+    if (mCatalogue->pathFromKey(key, path) == 0) mServices.pluginMgr().tellSettingsUnreadable(path.text());
     return 0;
   }
   return logged(result);

@@ -26,7 +26,7 @@
 #include "BRDetailViewCache.h"
 #include "BRDetailViewLoader.h"
 #include "BRDetailViewPreflightController.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtView/ZRCoreView.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -101,7 +101,7 @@ class BRDetailViewController : public QObject,
   // (held to 1 .. 100): a quarter of that share, never below 2 GiB.
   static int64_t cacheLimitFor(int64_t physicalBytes, double percent);
 
-  BRDetailViewController(const KLAppContext& context, BRController* controller);
+  BRDetailViewController(const BRServices& services, BRController* controller);
   ~BRDetailViewController() override;
   void shutdown();
 
@@ -240,7 +240,7 @@ class BRDetailViewController : public QObject,
   void placeNotice();
   void showProvider(ZRCoreViewDataProvider* provider, bool reset);
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;
   HBXHost* mHost = nullptr;
   ZRPreviewSvc* mPreviewSvc = nullptr;     // one reference

@@ -159,7 +159,7 @@ void BRDetailViewController::onMousePress(QMouseEvent* event) {
 
 void BRDetailViewController::enableClippingMask(bool on) {
   if (mDoc == nullptr || mHost == nullptr) return;
-  KLDocMgr* documents = &mContext.docMgr();
+  KLDocMgr* documents = &mServices.docMgr();
   KLDoc* previous = documents->current();
   documents->setCurrent(mDoc, false);
   mHost->enableClippingMask(on);

@@ -97,7 +97,8 @@ int32_t BRDetailViewController::load(const ZRExploreKey& key, bool force) {
   setCurrentKey(key);
 
   // A document for the photo, on the browse core view, carrying the pan-zoom tool.
-  mDoc = new KLDoc(mContext);
+  mDoc = mController != nullptr ? mController->makeDocument() : nullptr;
+  if (mDoc == nullptr) return logged(kZRNoResultErr);
   if (mCoreView != nullptr) mDoc->init(mCoreView.data());
   mDoc->setViewController(viewController());
   if (HBXToolManager* tools = mDoc->toolManager())

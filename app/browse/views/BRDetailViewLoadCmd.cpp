@@ -93,8 +93,8 @@ void BRDetailViewLoadThread::onLoad(void* opaque) {
 
 // ---- The command ---------------------------------------------------------------------------------
 
-BRDetailViewLoadCmd::BRDetailViewLoadCmd(const KLAppContext& context, QObject* parent)
-    : QObject(parent), mContext(context) {}
+BRDetailViewLoadCmd::BRDetailViewLoadCmd(const BRServices& services, QObject* parent)
+    : QObject(parent), mServices(services) {}
 
 BRDetailViewLoadCmd::~BRDetailViewLoadCmd() { teardown(); }
 
@@ -130,12 +130,12 @@ int32_t BRDetailViewLoadCmd::load(__ZRDoc* doc, bool fullSize, CFDataRef setting
   }
   MavrelProgressMgr* progress = nullptr;
   if (showProgress) {
-    progress = &mContext.progress();
+    progress = &mServices.progress();
     if (progress->progressRunning()) {
       mBusy.unlock();
       return kBusyErr;
     }
-    if (progress->beginProgress(mContext.dialogParent()) != 0) {
+    if (progress->beginProgress(mServices.dialogParent()) != 0) {
       mBusy.unlock();
       return kBusyErr;
     }

@@ -15,7 +15,7 @@
 // waits, so an early end is never missed). The job is waited for before the command goes.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRDocument/ZRDocTypes.h>
@@ -81,7 +81,7 @@ class BRDetailViewLoadCmd : public QObject {
   Q_OBJECT
 
  public:
-  explicit BRDetailViewLoadCmd(const KLAppContext& context, QObject* parent = nullptr);
+  explicit BRDetailViewLoadCmd(const BRServices& services, QObject* parent = nullptr);
   ~BRDetailViewLoadCmd() override;
 
   // Makes the build job; once.
@@ -98,7 +98,7 @@ class BRDetailViewLoadCmd : public QObject {
   void teardown();
 
  private:
-  const KLAppContext mContext;
+  const BRServices mServices;
   QMutex mBusy;
   QMutex mWaitMutex;
   QWaitCondition mWaitCondition;

@@ -66,17 +66,17 @@ bool retouchInSettings(ZRNDPresetWrapper* settings, ZRSize dimensions) {
 
 }  // namespace
 
-BRDetailViewLoader::BRDetailViewLoader(const KLAppContext& context, ZRPreviewSvc* service, HBXHost* host,
+BRDetailViewLoader::BRDetailViewLoader(const BRServices& services, ZRPreviewSvc* service, HBXHost* host,
                                        QObject* parent)
     : ZRQtJob(parent),
-      mContext(context),
+      mServices(services),
       mHost(host),
       mMakeRequest([this](const ZRExploreKey& key, PhotoRequest& request) {
-        return makeWithBuilder(mContext.settings(), key, request);
+        return makeWithBuilder(mServices.settings(), key, request);
       }),
       mRetouchProbe(&retouchInSettings) {
   setObjectName(QStringLiteral("BRDetailViewLoader"));
-  mService = service != nullptr ? service : mContext.previews();
+  mService = service != nullptr ? service : mServices.previews();
   if (mService != nullptr) {
     mService->AddRef();
     // A client id of its own: clearing the detail view's work never touches another

@@ -19,7 +19,7 @@
 // except mQueueMutex with one of the others inside it.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtPreview/IPreviewSvcListener.h>
 #include <ZRQtExplore/ZRExploreKey.h>
@@ -93,7 +93,7 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   static const char* const kDetailView2ID;  // "DV2"
 
   // `service` (retained; null: the context's) and `host` (for usage figures; may be null).
-  BRDetailViewLoader(const KLAppContext& context, ZRPreviewSvc* service, HBXHost* host, QObject* parent = nullptr);
+  BRDetailViewLoader(const BRServices& services, ZRPreviewSvc* service, HBXHost* host, QObject* parent = nullptr);
   ~BRDetailViewLoader() override;
 
   void setListener(IDetailViewLoaderListener* listener) { mListener = listener; }
@@ -142,7 +142,7 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int64_t now() const;
   void log(const QString& text) const;
 
-  const KLAppContext mContext;
+  const BRServices mServices;
   ZRPreviewSvc* mService = nullptr;   // one reference
   HBXHost* mHost = nullptr;
   IDetailViewLoaderListener* mListener = nullptr;

@@ -18,10 +18,10 @@
 #include <QDir>
 #include <QTimer>
 
-BRFilmstripLeader::BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid)
-    : mModel(model), mGrid(grid), mCatalogue(context, &KLAppContext::explore) {
-  mCurrentPath = [context] {
-    KLDoc* current = context.docMgr().current();
+BRFilmstripLeader::BRFilmstripLeader(const BRServices& services, BRModelAdaptor* model, BRGridController* grid)
+    : mModel(model), mGrid(grid), mCatalogue(services.explore) {
+  mCurrentPath = [docMgr = services.docMgr] {
+    KLDoc* current = docMgr().current();
     return current != nullptr ? current->docPath() : QString();
   };
   // The current module goes on with the other photo in place of its own; the click that
@@ -29,13 +29,13 @@ BRFilmstripLeader::BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor
   // The grid's selection, which the filmstrip shows and browse finds again, follows the
   // photo the module shows then (the one chosen, or the one it stayed on).
   QPointer<BRGridController> leaderGrid(grid);
-  mOpen = [context, leaderGrid](const QString& path) {
-    QTimer::singleShot(0, &context.pluginMgr(), [context, path, leaderGrid] {
-      KLPluginMgr* modules = &context.pluginMgr();
+  mOpen = [docMgr = services.docMgr, pluginMgr = services.pluginMgr, leaderGrid](const QString& path) {
+    QTimer::singleShot(0, &pluginMgr(), [docMgr, pluginMgr, path, leaderGrid] {
+      KLPluginMgr* modules = &pluginMgr();
       if (modules->currentPlugin() == nullptr) return;
       // The manager logs what failed; the document manager has told the user.
       modules->openDoc(ZRQtPath(path, false));
-      KLDoc* shown = context.docMgr().current();
+      KLDoc* shown = docMgr().current();
       if (leaderGrid && shown != nullptr)
         leaderGrid->setBrowserItemsSelectedByPath(QStringList{shown->docPath()}, kZRSelectionStateMostSelected, true);
     });

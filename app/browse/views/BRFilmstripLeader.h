@@ -5,7 +5,7 @@
 // Reference counted; main thread.
 #pragma once
 
-#include "KLServiceAsk.h"
+#include "BRServices.h"
 
 #include <ZRWidgets/IFilmstripLeader.h>
 
@@ -19,7 +19,7 @@ class ZRExploreService;
 
 class BRFilmstripLeader : public IFilmstripLeader {
  public:
-  BRFilmstripLeader(const KLAppContext& context, BRModelAdaptor* model, BRGridController* grid);
+  BRFilmstripLeader(const BRServices& services, BRModelAdaptor* model, BRGridController* grid);
 
   ZRExploreResultView* datasetView() override { return mDataset; }
   // Retains the new view before letting the old one go; tells the follower.

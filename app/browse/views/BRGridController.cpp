@@ -30,15 +30,15 @@
 #include <QScrollBar>
 #include <QWriteLocker>
 
-BRGridController::BRGridController(const KLAppContext& context, BRController* controller, int32_t columns,
+BRGridController::BRGridController(const BRServices& services, BRController* controller, int32_t columns,
                                    MavrelGraphicsView* view, BRModelAdaptor* model, QObject* parent)
     : MavrelBrowserController(kModeGrid, columns, view, model, parent),
-      mContext(context),
+      mServices(services),
       mController(controller),
       mModel(model),
       mStartTimer([](QTimer& timer, int32_t milliseconds) { timer.start(milliseconds); }) {
   // The grid's page keeps the selection object views and iterators reach it through.
-  IZRSelection* selection = mContext.selections().makeSelection(ZRSelectionDescription(1, this));
+  IZRSelection* selection = mServices.selections().makeSelection(ZRSelectionDescription(1, this));
   if (selection != nullptr && model != nullptr) {
     setPageSelection(model->getID(), selection);
     selection->Release();
@@ -48,7 +48,7 @@ BRGridController::BRGridController(const KLAppContext& context, BRController* co
           Qt::QueuedConnection);
   connect(this, &BRGridController::scheduleUpdateGrid, this, &BRGridController::startUpdateGridTimer,
           Qt::QueuedConnection);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mServices.settings();
   mScrollingControlsOption = settings->scrollingControlsOption();
   if (view != nullptr) view->setIgnoreWheelEvents(false);
   mPostflightTimer.setSingleShot(true);
@@ -77,7 +77,7 @@ BRGridController::BRGridController(const KLAppContext& context, BRController* co
   mRefreshTimer.setSingleShot(true);
   mRefreshTimer.setInterval(1000);
   connect(&mRefreshTimer, &QTimer::timeout, this, &BRGridController::onRefreshGridTimer, Qt::DirectConnection);
-  mFilmstripLeader = new BRFilmstripLeader(mContext, mModel, this);
+  mFilmstripLeader = new BRFilmstripLeader(mServices, mModel, this);
   // Clicks on an item's stars, flags, label dot and rotate buttons edit its photo.
   auto* handler = new BRItemEditHandler(this);
   setEditHandler(handler);
@@ -136,7 +136,7 @@ int32_t BRGridController::scheduleRefreshGrid(int32_t delay) {
 void BRGridController::onScheduleRefreshGrid(int inDelay) { startTimer(mRefreshTimer, inDelay); }
 
 void BRGridController::onRefreshGridTimer() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   // A refresh never waits: behind a modal progress or another refresh it is postponed.
   if (progress->progressRunning() || !mRefreshMutex.tryLock()) {
     startTimer(mRefreshTimer, mRefreshTimer.interval());

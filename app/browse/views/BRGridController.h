@@ -13,7 +13,7 @@
 #include "BRBrowsePreflightController.h"
 #include "BRFilmstripLeader.h"
 #include "BRModelAdaptor.h"
-#include "KLAppContext.h"
+#include "BRServices.h"
 #include "KLFilmstripSource.h"
 #include "KLManagedTaskQueue.h"
 
@@ -67,7 +67,7 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   // Starts a timer for the controller; tests put their own clock in place of QTimer::start.
   typedef std::function<void(QTimer& timer, int32_t milliseconds)> TimerStarter;
 
-  BRGridController(const KLAppContext& context, BRController* controller, int32_t columns, MavrelGraphicsView* view,
+  BRGridController(const BRServices& services, BRController* controller, int32_t columns, MavrelGraphicsView* view,
                    BRModelAdaptor* model, QObject* parent = nullptr);
   ~BRGridController() override;
 
@@ -250,7 +250,7 @@ class BRGridController : public MavrelBrowserController, public KLFilmstripSourc
   QTimer mUpdateTimer;
   bool mPendingScrollReset = false;
   MavrelBrowserCache* mCache = nullptr;  // one reference
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;             // borrowed
   QPointer<BRModelAdaptor> mModel;       // borrowed; the browse controller may let it go first
   ZRExploreResultView* mResult = nullptr;  // one reference; guarded by mResultLock

@@ -16,7 +16,7 @@ int32_t BRGridController::metadataEdit(const QList<ZRExploreKey>& keys, const BI
   if (mController == nullptr || !mController->pushBrowseItemMetaDataChange(keys, params)) return kZRUnexpectedErr;
   // In a smart album a photo whose new values fail the album's criteria leaves at once.
   const BRViewLocation* where = mController->location();
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (mController->currentViewStrategyType() == kBRViewStrategySmartAlbum && where != nullptr &&
       !where->smartAlbumName().isEmpty() && service != nullptr) {
     if (ZRExploreSearchParams* album = service->getSmartAlbumByNameCopy(where->smartAlbumName())) {

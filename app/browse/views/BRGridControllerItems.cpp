@@ -44,7 +44,7 @@ const QStringList& alternateLabelNames() {
 
 void BRGridController::setCellStyle(MavrelBrowserCellStyle style) {
   if (style == kMavrelBrowserCellStyleSquare)
-    mContext.browsePlugin().trackFeature(kZRAnalyticsBrowseSquareThumbs);
+    mServices.browsePlugin().trackFeature(kZRAnalyticsBrowseSquareThumbs);
   MavrelBrowserController::setCellStyle(style);
 }
 
@@ -167,7 +167,7 @@ void BRGridController::updateCellText(BrowserItem* item) {
 }
 
 int32_t BRGridController::updateBrowserItemFilter(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return 1063;
   ZRExplorePhoto* photo = nullptr;
   int32_t result = service->readPhotoCopy(key, photo);

@@ -46,8 +46,14 @@ constexpr int32_t kPreflightLimit = 1000;
 // controller learns) is not settled, so it stays inert.
 class BRPreflightWorker : public CBaseTask {
  public:
-  BRPreflightWorker(BRController* controller, BRBrowsePreflightController* preflight, QList<ZRExploreKey> keys)
-      : mController(controller), mPreflight(preflight), mKeys(std::move(keys)) {}
+  BRPreflightWorker(const BRServices& services, BRController* controller, BRBrowsePreflightController* preflight,
+                    QList<ZRExploreKey> keys)
+      : mPreviews(services.previewsAddRef),
+        mSettings(services.photoSettingsAddRef),
+        mCatalogue(services.exploreAddRef),
+        mController(controller),
+        mPreflight(preflight),
+        mKeys(std::move(keys)) {}
 
   int32_t Run() override {
     preflightImpl(mKeys);
@@ -61,14 +67,18 @@ class BRPreflightWorker : public CBaseTask {
  private:
   void preflightImpl(const QList<ZRExploreKey>& keys) {
     (void)keys;
-    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
-    ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
-    ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+    ZRPreviewSvc* previews = mPreviews();
+    ZRNDService* settings = mSettings();
+    ZRExploreService* catalogue = mCatalogue();
     if (catalogue != nullptr) catalogue->Release();
     if (settings != nullptr) settings->Release();
     if (previews != nullptr) previews->Release();
   }
 
+  // The module's, each adding a reference for the worker.
+  const KLServiceAsk<ZRPreviewSvc*> mPreviews;
+  const KLServiceAsk<ZRNDService*> mSettings;
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
   [[maybe_unused]] BRController* mController;               // borrowed
   [[maybe_unused]] BRBrowsePreflightController* mPreflight;  // borrowed; learns batch counts
   QList<ZRExploreKey> mKeys;
@@ -121,7 +131,7 @@ void BRGridController::updatePositions(bool resized) {
   updatePreviewCacheHints(false);
   MavrelBrowserController::updatePositions(resized);
   updateVisibleKeyCache();
-  if (ZRPreviewSvc* service = mContext.previews(); service != nullptr && mModel != nullptr) {
+  if (ZRPreviewSvc* service = mServices.previews(); service != nullptr && mModel != nullptr) {
     // On-screen thumbnails go before the service's own later steps.
     service->setPriorityByClientID(mModel->clientID(), 10);
     service->setPriorityByClientID(service->fsmClientID(), 0);
@@ -147,8 +157,8 @@ void BRGridController::setCovered(bool covered) {
 int32_t BRGridController::updatePreviewCacheHints(bool increment) {
   const QSet<ZRExploreKey> keys = visibleKeyCache();
   if (keys.isEmpty()) return 0;
-  ZRExploreService* catalogue = mContext.exploreAddRef();
-  ZRPreviewSvc* previews = mContext.previewsAddRef();
+  ZRExploreService* catalogue = mServices.exploreAddRef();
+  ZRPreviewSvc* previews = mServices.previewsAddRef();
   int32_t result = 0;
   if (catalogue != nullptr && previews != nullptr) {
     ZRExploreServiceSession* session = catalogue->makeSession();
@@ -186,7 +196,7 @@ int32_t BRGridController::updatePreviewCacheHints(bool increment) {
 }
 
 int32_t BRGridController::removePreviewSvcCacheHints() {
-  ZRPreviewSvc* service = mContext.previews();
+  ZRPreviewSvc* service = mServices.previews();
   return service != nullptr ? service->removePreviewSvcCacheHints(keys()) : 0;
 }
 
@@ -277,7 +287,7 @@ void BRGridController::onPreviewError(const ZRPreviewSvcInfo& info) {
 }
 
 void BRGridController::handleMissingPreview(const ZRExploreKey& key) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return;
   // The photo may be the cover of a folder shown in the grid.
   ZRExploreBaseItem* location = nullptr;
@@ -349,7 +359,7 @@ void BRGridController::preflightPreviewsNow(int32_t first, int32_t count) {
   if (scene() == nullptr || scene()->items(scene()->sceneRect()).isEmpty()) return;
   const QList<ZRExploreKey> collected = preflightKeys(first, count);
   if (collected.isEmpty()) return;
-  auto* worker = new BRPreflightWorker(mController, &mPreflight, collected);
+  auto* worker = new BRPreflightWorker(mServices, mController, &mPreflight, collected);
   mPreflightQueue.push(worker);
   worker->Release();
 }
@@ -361,7 +371,7 @@ void BRGridController::startPostflightTimer() {
 void BRGridController::postflightPreviews() {
   if (mController != nullptr && mController->isShuttingDown()) return;
   if (!mPreflight.isActive()) return;
-  ZRPreviewSvc* service = mContext.previews();
+  ZRPreviewSvc* service = mServices.previews();
   if (service != nullptr && service->isServiceBusy()) {
     startTimer(mPostflightTimer, 50);
     return;
@@ -381,7 +391,7 @@ void BRGridController::suspendLoadingPreviews() {
   mPreflight.setActive(false);
   mPreflight.clearLastCount();
   mPostflightTimer.stop();
-  if (ZRPreviewSvc* service = mContext.previews(); service != nullptr && mModel != nullptr)
+  if (ZRPreviewSvc* service = mServices.previews(); service != nullptr && mModel != nullptr)
     service->clearProcessingByClient(mModel->clientID());
 }
 
@@ -392,14 +402,14 @@ void BRGridController::resumeLoadingPreviews() {
 void BRGridController::nonShareableFileOpBegin() {
   mPostflightTimer.stop();
   if (mController == nullptr || mController->hostWindow() == nullptr || mModel == nullptr) return;
-  if (ZRPreviewSvc* service = mContext.previews()) service->clearProcessingByClient(mModel->clientID());
-  BRCancelPreviewsThread cancel(mContext.progress(), mModel->clientID(), mController->hostWindow());
+  if (ZRPreviewSvc* service = mServices.previews()) service->clearProcessingByClient(mModel->clientID());
+  BRCancelPreviewsThread cancel(mServices.progress(), mServices.previewsAddRef, mModel->clientID(), mController->hostWindow());
   cancel.cancelPreviews();
 }
 
 int32_t BRGridController::generatePerformanceStats(BrowsePerformanceStats& stats) {
   stats = BrowsePerformanceStats();
-  ZRPreviewSvc* service = mContext.previews();
+  ZRPreviewSvc* service = mServices.previews();
   if (service == nullptr || mModel == nullptr) return 0;
   int32_t previews = 0;
   int32_t composites = 0;

@@ -146,7 +146,7 @@ int32_t BRGridController::searchAdvanced(ZRExploreSearchNode* node, ZRExploreSea
                                          ZRExploreResultView*& out) {
   out = nullptr;
   // The catalogue stays free for the operation under a modal progress.
-  if (mContext.progress().progressRunning()) return 0;
+  if (mServices.progress().progressRunning()) return 0;
   int32_t result = searchAdvancedImpl(node, out);
   if (result == 0 && filterNode != nullptr && !filterNode->isUserCriteriaEmpty()) {
     if (out != nullptr) out->Release();

@@ -37,10 +37,10 @@ void releaseAll(const QList<T*>& list) {
 
 // ---- The common part ----------------------------------------------------------------------------------
 
-BROverviewStrategy::BROverviewStrategy(const KLAppContext& context, BRController* controller, BRViewStrategyType type,
+BROverviewStrategy::BROverviewStrategy(const BRServices& services, BRController* controller, BRViewStrategyType type,
                                        int32_t order, const ZRExploreKey& key, const QString& name,
                                        const QString& title)
-    : BRViewStrategy(context, controller), mType(type), mOrder(order), mTitle(title) {
+    : BRViewStrategy(services, controller), mType(type), mOrder(order), mTitle(title) {
   mContainer = new ZRExploreFolder();
   mContainer->setID(key);
   mContainer->setVirtual(true);
@@ -48,7 +48,7 @@ BROverviewStrategy::BROverviewStrategy(const KLAppContext& context, BRController
   mContainer->setName(name);
   if (type != kBRViewStrategyDrivesOverview) mContainer->setPreviewType(kExplorePreviewTypeFirstSubPhoto);
   // The result is of no consequence here: opening stores the container again.
-  if (ZRExploreService* service = mContext.explore()) service->update(mContainer);
+  if (ZRExploreService* service = mServices.explore()) service->update(mContainer);
 }
 
 BROverviewStrategy::~BROverviewStrategy() {
@@ -83,7 +83,7 @@ int32_t BROverviewStrategy::storeChildren(const QList<ZRExploreKey>& keys) {
     ZRExploreItemLocker lock(mContainer);
     mContainer->setChildren(keys);
   }
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QString error;
   return service->update(mContainer, kExploreUpdateItem, nullptr, error);
@@ -128,13 +128,13 @@ void BROverviewStrategy::searchAdvanced(ZRExploreSearchNode* node, BRFilterUserP
 
 // ---- Catalogued folders -----------------------------------------------------------------------------
 
-BRTopFavoritesViewStrategy::BRTopFavoritesViewStrategy(const KLAppContext& context, BRController* controller)
-    : BROverviewStrategy(context, controller, kBRViewStrategyFavoritesOverview, 20, BRViewKeys::favoritesOverview(),
+BRTopFavoritesViewStrategy::BRTopFavoritesViewStrategy(const BRServices& services, BRController* controller)
+    : BROverviewStrategy(services, controller, kBRViewStrategyFavoritesOverview, 20, BRViewKeys::favoritesOverview(),
                          QCoreApplication::translate("QObject", "Favorites"),
                          QCoreApplication::translate("QObject", "Cataloged Folders")) {}
 
 int32_t BRTopFavoritesViewStrategy::open(BRViewLocation* location) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || location == nullptr) return kZRObjectNotObtainedErr;
   QList<ZRExploreKey> roots;
   int32_t result = service->getRootFavorites(roots);
@@ -149,13 +149,13 @@ int32_t BRTopFavoritesViewStrategy::open(BRViewLocation* location) {
 
 // ---- Albums ------------------------------------------------------------------------------------------
 
-BRTopAlbumsViewStrategy::BRTopAlbumsViewStrategy(const KLAppContext& context, BRController* controller)
-    : BROverviewStrategy(context, controller, kBRViewStrategyAlbumsOverview, 25, BRViewKeys::albumsOverview(),
+BRTopAlbumsViewStrategy::BRTopAlbumsViewStrategy(const BRServices& services, BRController* controller)
+    : BROverviewStrategy(services, controller, kBRViewStrategyAlbumsOverview, 25, BRViewKeys::albumsOverview(),
                          QCoreApplication::translate("QObject", "Albums"),
                          QCoreApplication::translate("QObject", "Albums")) {}
 
 int32_t BRTopAlbumsViewStrategy::open(BRViewLocation* location) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || location == nullptr) return kZRObjectNotObtainedErr;
   QList<ZRExploreAlbum*> albums;
   QList<ZRExploreSearchParams*> smartAlbums;
@@ -205,8 +205,8 @@ void BRTopAlbumsViewStrategy::exploreMessage(const ZRExploreServiceChange& chang
 
 // ---- Drives ------------------------------------------------------------------------------------------
 
-BRTopDrivesViewStrategy::BRTopDrivesViewStrategy(const KLAppContext& context, BRController* controller)
-    : BROverviewStrategy(context, controller, kBRViewStrategyDrivesOverview, 21, BRViewKeys::drivesOverview(),
+BRTopDrivesViewStrategy::BRTopDrivesViewStrategy(const BRServices& services, BRController* controller)
+    : BROverviewStrategy(services, controller, kBRViewStrategyDrivesOverview, 21, BRViewKeys::drivesOverview(),
                          QCoreApplication::translate("QObject", "Drives"),
                          QCoreApplication::translate("QObject", "Drives")) {
   mVolumes = [] {
@@ -224,7 +224,7 @@ BRTopDrivesViewStrategy::BRTopDrivesViewStrategy(const KLAppContext& context, BR
 BRTopDrivesViewStrategy::~BRTopDrivesViewStrategy() { deactivate(); }
 
 int32_t BRTopDrivesViewStrategy::open(BRViewLocation* location) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || location == nullptr) return kZRObjectNotObtainedErr;
   QList<ZRExploreKey> keys;
   for (const auto& [path, name] : mVolumes ? mVolumes() : QList<QPair<ZRQtPath, QString>>()) {
@@ -261,7 +261,7 @@ int32_t BRTopDrivesViewStrategy::open(BRViewLocation* location) {
 
 void BRTopDrivesViewStrategy::deactivate() {
   if (!mListening) return;
-  if (ZRExploreService* service = mContext.explore()) service->removeListener(this);
+  if (ZRExploreService* service = mServices.explore()) service->removeListener(this);
   mListening = false;
 }
 
@@ -291,16 +291,16 @@ void BRTopDrivesViewStrategy::applyChanges(const QList<ZRExploreServiceChange>& 
 
 // ---- Cloud services ------------------------------------------------------------------------------------
 
-BRCloudSourceViewStrategy::BRCloudSourceViewStrategy(const KLAppContext& context, BRController* controller)
-    : BROverviewStrategy(context, controller, kBRViewStrategyCloudSourcesOverview, 90,
+BRCloudSourceViewStrategy::BRCloudSourceViewStrategy(const BRServices& services, BRController* controller)
+    : BROverviewStrategy(services, controller, kBRViewStrategyCloudSourcesOverview, 90,
                          BRViewKeys::cloudSourcesOverview(),
                          QCoreApplication::translate("QObject", "Cloud Services"),
                          QCoreApplication::translate("QObject", "Cloud Services")) {}
 
 int32_t BRCloudSourceViewStrategy::open(BRViewLocation* location) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || location == nullptr) return kZRObjectNotObtainedErr;
-  const QStringList hidden = mContext.settings().getSourcesToHide();
+  const QStringList hidden = mServices.settings().getSourcesToHide();
   std::vector<KLSourcesModel::CloudSource*> services;
   KLSourcesModel::getCloudServices(services);
   QList<ZRExploreKey> keys;

@@ -19,7 +19,7 @@ class ZRExploreFolder;
 
 class BROverviewStrategy : public BRViewStrategy {
  public:
-  BROverviewStrategy(const KLAppContext& context, BRController* controller, BRViewStrategyType type, int32_t order,
+  BROverviewStrategy(const BRServices& services, BRController* controller, BRViewStrategyType type, int32_t order,
                      const ZRExploreKey& key, const QString& name, const QString& title);
   ~BROverviewStrategy() override;
 
@@ -67,13 +67,13 @@ class BROverviewStrategy : public BRViewStrategy {
 
 class BRTopFavoritesViewStrategy : public BROverviewStrategy {
  public:
-  BRTopFavoritesViewStrategy(const KLAppContext& context, BRController* controller);
+  BRTopFavoritesViewStrategy(const BRServices& services, BRController* controller);
   int32_t open(BRViewLocation* location) override;
 };
 
 class BRTopAlbumsViewStrategy : public BROverviewStrategy {
  public:
-  BRTopAlbumsViewStrategy(const KLAppContext& context, BRController* controller);
+  BRTopAlbumsViewStrategy(const BRServices& services, BRController* controller);
   int32_t open(BRViewLocation* location) override;
   void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
   void exploreMessage(const ZRExploreServiceChange& change) override;
@@ -85,7 +85,7 @@ class BRTopDrivesViewStrategy : public BROverviewStrategy,
   // The mounted volumes as the sources list shows them: path and display name.
   typedef std::function<QList<QPair<ZRQtPath, QString>>()> VolumeProvider;
 
-  BRTopDrivesViewStrategy(const KLAppContext& context, BRController* controller);
+  BRTopDrivesViewStrategy(const BRServices& services, BRController* controller);
   ~BRTopDrivesViewStrategy() override;
   int32_t open(BRViewLocation* location) override;
   void deactivate() override;
@@ -104,7 +104,7 @@ class BRTopDrivesViewStrategy : public BROverviewStrategy,
 
 class BRCloudSourceViewStrategy : public BROverviewStrategy {
  public:
-  BRCloudSourceViewStrategy(const KLAppContext& context, BRController* controller);
+  BRCloudSourceViewStrategy(const BRServices& services, BRController* controller);
   int32_t open(BRViewLocation* location) override;
   void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
 };

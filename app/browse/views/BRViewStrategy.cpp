@@ -72,7 +72,7 @@ bool BRViewStrategy::changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPers
 }
 
 bool BRViewStrategy::isTypeOf(const ZRExploreKey& key, ExploreItemType itemType) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr || !key.isValid()) return false;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
@@ -87,7 +87,7 @@ bool BRViewStrategy::isTypeOf(const ZRExploreKey& key, ExploreItemType itemType)
 }
 
 int32_t BRViewStrategy::watchFolders(const ZRExploreKey& key, bool recursive) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mServices.explore();
   if (service == nullptr) return kZRObjectNotObtainedErr;
   QQueue<ZRExploreKey> queue;
   queue.enqueue(key);

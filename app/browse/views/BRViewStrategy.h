@@ -6,7 +6,7 @@
 // reacts to catalogue changes. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "BRServices.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtExplore/ZRExploreServiceChange.h>
@@ -109,7 +109,7 @@ class IBRViewStrategy {
 // forwards to the controller and the grid.
 class BRViewStrategy : public IBRViewStrategy {
  public:
-  BRViewStrategy(const KLAppContext& context, BRController* controller) : mContext(context), mController(controller) {}
+  BRViewStrategy(const BRServices& services, BRController* controller) : mServices(services), mController(controller) {}
 
   bool changeViewTypes(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective,
                        BRViewStrategyType& type) override;
@@ -147,7 +147,7 @@ class BRViewStrategy : public IBRViewStrategy {
   void rebuildBreadcrumbs();
 
  protected:
-  const KLAppContext mContext;
+  const BRServices mServices;
   BRController* mController;  // borrowed; may be null in tests
   // Tried with a zero time-out by the advanced searches: a search that arrives while
   // another is being started is dropped.
@@ -166,7 +166,7 @@ class BRViewStrategyFactory {
  public:
   // One strategy of each type 1 to 8 (the caller owns them and deletes them). Defined with
   // the controller (controller/BRViewStrategyFactory.cpp), which sees every kind of strategy.
-  static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(const KLAppContext& context,
+  static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(const BRServices& services,
                                                                      BRController* controller);
 };
 

@@ -43,13 +43,13 @@ void BRViewSwitcher::startup() {
     });
   }
   if (mDetailController == nullptr) {
-    mDetailController = new BRDetailViewController(mController.context(), &mController);
-    mDetailController->loadConfig(&mController.context().config());
+    mDetailController = new BRDetailViewController(mController.services(), &mController);
+    mDetailController->loadConfig(&mController.services().config());
     connect(mDetailController, &BRDetailViewController::titleChanged, this, [this] { mController.rebuildBreadcrumbs(); });
   }
   if (mCompareController == nullptr) {
-    mCompareController = new BRCompareController(mController.context(), &mController);
-    mCompareController->loadConfig(&mController.context().config());
+    mCompareController = new BRCompareController(mController.services(), &mController);
+    mCompareController->loadConfig(&mController.services().config());
     connect(mCompareController, &BRCompareController::titleChanged, this, [this] {
       mController.rebuildBreadcrumbs();
       // A new framed photo (not only a new zoom) is a new photo to describe.
@@ -381,7 +381,7 @@ QList<ZRExploreKey> BRViewSwitcher::keysInView(QList<ZRExploreKey> gridVisible) 
 }
 
 int32_t BRViewSwitcher::compareViewSettingsChanged(const QString& guid) {
-  ZRExploreService* service = mController.context().explore();
+  ZRExploreService* service = mController.services().explore();
   BRGridController* grid = mController.gridController();
   if (service == nullptr || grid == nullptr || mCompareController == nullptr) return 0;
   ZRExploreKey key;

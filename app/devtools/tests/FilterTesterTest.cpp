@@ -113,7 +113,7 @@ class filter_tester : public ::testing::Test {
 
   QTemporaryDir mFolder;
   FakeHost mHost;
-  FTCtrlr mCtrlr{apptest::context()};
+  FTCtrlr mCtrlr{FTServices(apptest::context())};
   QString mAnswer;
   QString mFolderAsked;
   int mDialogs = 0;
@@ -345,7 +345,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   EXPECT_FALSE(FTPlugin::registerDeveloperModule(&manager));
   ASSERT_EQ(1, manager.plugins().size());
 
-  FTPlugin plugin{apptest::context()};
+  FTPlugin plugin{FTServices(apptest::context())};
   HBXPluginInfo info;
   ASSERT_EQ(0, plugin.info(info));
   EXPECT_EQ(QStringLiteral("Tester"), info.buttonName);
@@ -353,7 +353,7 @@ TEST(filter_tester_module, RegisteredOnlyUnderTheDeveloperSwitchAndMenusMadeOnce
   for (bool analytics : {false, true}) {
     FakeHost host;
     host.analytics = analytics;
-    FTPlugin module{apptest::context()};
+    FTPlugin module{FTServices(apptest::context())};
     ASSERT_EQ(0, module.startup(&host, nullptr));
     HBXRunInfo run;
     ASSERT_EQ(0, module.activate(run));

@@ -66,7 +66,7 @@ TEST(publish_ctrlr, FolderPublishedFromTheTreeReachesTheController) {
   made->Release();
 
   HooksInstalled hooks;
-  BRFoldersPaneModel model{apptest::context()};
+  BRFoldersPaneModel model{BRServices(apptest::context())};
   auto* node = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(path, true), QStringLiteral("Trip"));
   model.root()->addChild(node);
   ASSERT_FALSE(node->exploreID().isEmpty());
