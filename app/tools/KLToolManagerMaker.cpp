@@ -10,8 +10,9 @@
 
 namespace {
 
+// A document's manager takes the tools' services of the document's context, no more.
 KLDocToolManager* makeToolManager(HBXPreviewer kind, const KLAppContext& context) {
-  return new KLToolManager(kind, context);
+  return new KLToolManager(kind, KLToolServices(context));
 }
 
 const bool gInstalled = [] {

@@ -393,7 +393,7 @@ QWidget* KLMainWindow::createModuleArea() {
     connect(mFilmstrip, &KLFilmstrip::expandedChanged, this, &KLMainWindow::updateFilmstripVisibility);
   }
   row->addLayout(column, 1);
-  mToolView = std::make_unique<KLToolViewCtrlr>(mContext);
+  mToolView = std::make_unique<KLToolViewCtrlr>(KLToolServices(mContext));
   mToolView->setPluginMgr(pluginMgr());
   mToolView->initialize(this, mToolBar, mToolOptions);
   // A switched option bar shows; without one the row goes.
