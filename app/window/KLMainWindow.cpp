@@ -147,11 +147,6 @@ void installConduitBrowseHooks() {
   KLConduitBrowseHooks::install(hooks);
 }
 
-KLFileOpModuleSide* fileOpModuleSide() {
-  static KLFileOpModuleSide sModules;
-  return &sModules;
-}
-
 BRPhotoCacheParams* browseCacheParamsSource() {
   static BRPhotoCacheParams sSource;
   return &sSource;
@@ -171,7 +166,8 @@ KLMainWindow::KLMainWindow(const KLAppContext& context, QWidget* parent)
   KLAppWindow::install(this);
   // Drops of presets, the settings markers of renamed photos and the extras manager reach
   // the modules from the file operations while a window runs them.
-  mContext.fileOps().setModules(fileOpModuleSide());
+  mFileOpModules = std::make_unique<KLFileOpModuleSide>(mContext);
+  mContext.fileOps().setModules(mFileOpModules.get());
   // Photo builders take the browse module's disk-cache parameters of a catalogued photo.
   KLPhotoCacheParamsSource::install(browseCacheParamsSource());
   setObjectName(QStringLiteral("KLMainWindow"));
