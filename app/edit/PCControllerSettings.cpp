@@ -165,8 +165,8 @@ void PCController::pastePhotoSettings() {
   dialog.setEnabledSettings(parts);
   dialog.setSelectedSettings(parts);
   if (dialog.DoModal() != QDialog::Accepted) return;
-  undoStack().push(new PCUndoCmdPaste(copied.get(), true, dialog.selectedSettings(), stackCtrlr(), ids,
-                                      makeProgressProvider(), {}));
+  undoStack().push(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), copied.get(), true,
+                                      dialog.selectedSettings(), stackCtrlr(), ids, makeProgressProvider(), {}));
 }
 
 void PCController::syncPhotoSettings() {
@@ -194,7 +194,8 @@ void PCController::syncPhotoSettings() {
     PC_LOGGED(result);
     return;
   }
-  undoStack().push(new PCUndoCmdPaste(archive.get(), false, parts, nullptr, ids, makeProgressProvider(), {}));
+  undoStack().push(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), archive.get(), false,
+                                      parts, nullptr, ids, makeProgressProvider(), {}));
 }
 
 // ---- Presets -------------------------------------------------------------------------------------------
@@ -330,8 +331,8 @@ void PCController::resetStack(PCUndoCmdResetPhotoSettingsType type) {
   QStringList ids;
   bool keyValid = false;
   selectedPhotoIds(true, ids, keyValid);
-  undoStack().push(
-      new PCUndoCmdResetPhotoSettings(type, stackCtrlr(), ids, makeProgressProvider(), updateMetadataLater()));
+  undoStack().push(new PCUndoCmdResetPhotoSettings(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), type,
+                                                   stackCtrlr(), ids, makeProgressProvider(), updateMetadataLater()));
 }
 
 void PCController::resetAdjustment() { resetStack(kPCResetLocalAdjustments); }
@@ -351,7 +352,8 @@ void PCController::resetCrop() {
   QStringList ids;
   bool keyValid = false;
   selectedPhotoIds(true, ids, keyValid);
-  undoStack().push(new PCUndoCmdDeleteBundle(PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), stackCtrlr(),
+  undoStack().push(new PCUndoCmdDeleteBundle(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+                                             PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), stackCtrlr(),
                                              ids, makeProgressProvider(), updateMetadataLater()));
 }
 

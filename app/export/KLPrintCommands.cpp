@@ -15,8 +15,8 @@ int promptAndStart(KLPrintJob& job, QWidget* parent) {
 
 namespace KLPrintCommands {
 
-int printDocument(KLDoc& doc, QWidget* parent) {
-  KLPrintJob job(doc.context());
+int printDocument(const KLAppContext& context, KLDoc& doc, QWidget* parent) {
+  KLPrintJob job(context);
   job.addImageSource(doc);
   return promptAndStart(job, parent);
 }

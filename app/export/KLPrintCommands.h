@@ -19,9 +19,8 @@ class QWidget;
 
 namespace KLPrintCommands {
 
-// The number of jobs that printed. A document's job asks the document's context; the
-// others ask `context`.
-int printDocument(KLDoc& doc, QWidget* parent);
+// The number of jobs that printed. Each job asks `context`.
+int printDocument(const KLAppContext& context, KLDoc& doc, QWidget* parent);
 int printModuleImage(const KLAppContext& context, HBXPluginInterface* module, QWidget* parent);
 int printPhotos(const KLAppContext& context, const QStringList& paths, QWidget* parent);
 

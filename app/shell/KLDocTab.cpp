@@ -7,6 +7,7 @@
 #include "KLLayer.h"
 #include "KLPhotoBuilder.h"
 #include "KLPreviewWidget.h"
+#include "KLSettings.h"
 
 #include <ZRQtView/ZRCoreView.h>
 #include <ZRQtView/ZRCoreViewController.h>
@@ -44,7 +45,7 @@ void KLDocTab::initCoreView() {
   mProvider = new KLImageDataProvider();
   mController->setView(mView);
   // The document's view stands on the background the user chose for every preview.
-  KLEmitter::followPreviewBackground(this, [this](const QColor& color) {
+  mDoc->services().emitter().followPreviewBackground(mDoc->services().settings().previewBackgroundColor(), this, [this](const QColor& color) {
     if (mController != nullptr) mController->setBackgroundColor(color);
   });
   layout()->addWidget(mView);
@@ -80,8 +81,8 @@ void KLDocTab::usePreviewer(HBXPreviewer kind) {
 }
 
 void KLDocTab::initLegacyPreviewer() {
-  const KLAppContext& context = mDoc->context();
-  mPreview = new KLPreviewWidget(context.emitter(), context.docMgr(), context.drawMgr(), this);
+  const KLDocServices& services = mDoc->services();
+  mPreview = new KLPreviewWidget(services.emitter(), services.docMgr(), services.drawMgr(), this);
   mPreview->setFocusPolicy(Qt::StrongFocus);  // Space-pan and the tools' keys arrive here
   layout()->addWidget(mPreview);
   const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);

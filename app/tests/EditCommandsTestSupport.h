@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BundleTestSupport.h"
+#include "KLServiceAsk.h"
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
@@ -272,6 +273,15 @@ class ServiceScope {
   }
   FailingNDService* operator->() const { return mService; }
   FailingNDService* get() const { return mService; }
+  // The stand-in as the commands are handed the per-photo settings: each ask adds a
+  // reference for the asker.
+  KLServiceAsk<ZRNDService*> handed() const {
+    FailingNDService* service = mService;
+    return KLServiceAsk<ZRNDService*>(std::function<ZRNDService*()>([service]() -> ZRNDService* {
+      service->AddRef();
+      return service;
+    }));
+  }
 
  private:
   FailingNDService* mService;

@@ -62,7 +62,11 @@ void FakeAppServices::discardSettings() { mHeld->settings.reset(); }
 KLEmitter& FakeAppServices::emitter() { return *mHeld->emitter; }
 
 KLDocMgr& FakeAppServices::docMgr() {
-  if (!mHeld->docMgr) mHeld->docMgr = std::make_unique<KLDocMgr>(context());
+  if (!mHeld->docMgr)
+    mHeld->docMgr = std::make_unique<KLDocMgr>(context(), [context = context()](KLOpenInfo& request,
+                                                                                KLDocEditOptions& options, int which) {
+      return KLDocMgr::askEditOptionsOverWindow(context, request, options, which);
+    });
   return *mHeld->docMgr;
 }
 

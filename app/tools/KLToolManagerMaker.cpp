@@ -10,13 +10,15 @@
 
 namespace {
 
-// A document's manager takes the tools' services of the document's context, no more.
-KLDocToolManager* makeToolManager(HBXPreviewer kind, const KLAppContext& context) {
-  return new KLToolManager(kind, KLToolServices(context));
+// A document's managers take the tools' services of the document's context, no more.
+KLDocToolManager::Factory makeToolManagers(const KLAppContext& context) {
+  return [services = KLToolServices(context)](HBXPreviewer kind) -> KLDocToolManager* {
+    return new KLToolManager(kind, services);
+  };
 }
 
 const bool gInstalled = [] {
-  KLDocToolManager::setMaker(&makeToolManager);
+  KLDocToolManager::setMaker(&makeToolManagers);
   return true;
 }();
 

@@ -80,7 +80,13 @@ void KLAppServices::discardSettings() {
   delete mSettings.take();
 }
 
-KLDocMgr& KLAppServices::docMgr() { return mSlots.ask(mDocMgr, "documents", madeWith<KLDocMgr>(mContext)); }
+KLDocMgr& KLAppServices::docMgr() {
+  return mSlots.ask(mDocMgr, "documents", [this](auto publish) {
+    publish(new KLDocMgr(mContext, [context = mContext](KLOpenInfo& request, KLDocEditOptions& options, int which) {
+      return KLDocMgr::askEditOptionsOverWindow(context, request, options, which);
+    }));
+  });
+}
 
 KLEmitter& KLAppServices::emitter() {
   return mSlots.ask(mEmitter, "documents' message hub", [](auto publish) { publish(KLEmitter::create()); });
@@ -182,7 +188,9 @@ KLPreviewCtrlr& KLAppServices::previewCtrlr() {
 }
 
 KLEffectMgr& KLAppServices::effects() {
-  return mSlots.ask(mEffects, "tile effects", [](auto publish) { publish(new KLEffectMgr(ZRProcessGetNumProcessors())); });
+  return mSlots.ask(mEffects, "tile effects", [this](auto publish) {
+    publish(new KLEffectMgr(ZRProcessGetNumProcessors(), KLServiceAsk(mContext, &KLAppContext::progress)));
+  });
 }
 
 KLRefineMaskMgr& KLAppServices::refineMasks() {

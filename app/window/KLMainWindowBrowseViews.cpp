@@ -45,7 +45,7 @@ void KLMainWindow::createBrowseCoreView(QWidget* toolbar) {
   mBrowseViewController->setView(mBrowseCoreView);
   // The photo view stands on the background the user chose for every preview (the compare
   // view keeps its own copy of it).
-  KLEmitter::followPreviewBackground(mBrowseCoreView, [this](const QColor& color) {
+  mContext.emitter().followPreviewBackground(mContext.settings().previewBackgroundColor(), mBrowseCoreView, [this](const QColor& color) {
     if (mBrowseViewController != nullptr) mBrowseViewController->setBackgroundColor(color);
   });
   mBrowseNavController = new ZRCoreViewControllerNav();

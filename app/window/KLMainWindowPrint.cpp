@@ -18,7 +18,7 @@ void KLMainWindowHost::printActiveContent() {
   }
   KLDoc* doc = mContext.docMgr().current();
   if (doc != nullptr && (current == nullptr || current->isLayers())) {
-    KLPrintCommands::printDocument(*doc, &mWindow);
+    KLPrintCommands::printDocument(mContext, *doc, &mWindow);
     return;
   }
   // A module that shows no photo of its own (an empty canvas) prints the document.
@@ -27,5 +27,5 @@ void KLMainWindowHost::printActiveContent() {
     KLPrintCommands::printModuleImage(mContext, current->instance(), &mWindow);
     return;
   }
-  if (doc != nullptr) KLPrintCommands::printDocument(*doc, &mWindow);
+  if (doc != nullptr) KLPrintCommands::printDocument(mContext, *doc, &mWindow);
 }

@@ -86,10 +86,9 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard(const KLAppContext& 
     BRPlugin* plugin = BRPlugin::existingInstance();
     ZRImageCache* cache = plugin != nullptr && plugin->controller() != nullptr ? plugin->controller()->diskCaches()->fastBrowseCache() : nullptr;
     if (cache == nullptr) return static_cast<int32_t>(kZRObjectNotObtainedErr);
-    KLImageCachePurgeCmd command;
+    KLImageCachePurgeCmd command(context.progress());
     command.setTitle(QCoreApplication::translate("KLPreferencesDialog", "Clearing the Browse Cache..."));
     command.setCache(cache);
-    command.setProgress(&context.progress());
     return command.purge(false, context.dialogParent());
   };
   // The setting itself is stored by the dialog after the call.

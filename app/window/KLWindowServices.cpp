@@ -38,7 +38,7 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
     if (result != 0) return result;
     mStartedCatalogue = true;
     if (mContext.explore()->needsUpgrade()) {
-      KLExploreUpgradeDatabaseCmd command(&mContext.progress());
+      KLExploreUpgradeDatabaseCmd command(&mContext.progress(), mContext.explore());
       const int32_t upgraded = command.upgrade(mContext.dialogParent());
       if (upgraded == ZRExploreService::kDatabaseConversionErr)
         MavrelMessageBox::critical(window, mContext.hostConfig().productName(),

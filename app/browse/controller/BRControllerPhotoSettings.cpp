@@ -132,9 +132,10 @@ void BRController::pastePhotoSettings() {
   if (dialog.DoModal() != QDialog::Accepted) return;
   const int32_t chosen = dialog.selectedSettings();
   if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
-  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      copied.get(), true, chosen, nullptr, QStringList(guids), new BRNDProgressProvider(mContext.progress(), this),
-      [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+                                                            copied.get(), true, chosen, nullptr, QStringList(guids),
+                                                            new BRNDProgressProvider(mContext.progress(), this),
+                                                            [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::syncPhotoSettings() {
@@ -161,9 +162,10 @@ void BRController::syncPhotoSettings() {
   if (result != kZRNoErr) return report(result);
   if (summary->parts() == 0) return;
   const QList<QString> changed(targets.begin(), targets.end());
-  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(
-      record->data(), false, summary->parts(), nullptr, targets, new BRNDProgressProvider(mContext.progress(), this),
-      [this, changed] { updateOnUpdatePhotoSettings(changed); }));
+  mContext.browsePlugin().pushUndoAction(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+                                                            record->data(), false, summary->parts(), nullptr, targets,
+                                                            new BRNDProgressProvider(mContext.progress(), this),
+                                                            [this, changed] { updateOnUpdatePhotoSettings(changed); }));
 }
 
 // ---- Resets -----------------------------------------------------------------------------------------
@@ -185,7 +187,8 @@ void pushReset(BRController* controller, PCUndoCmdResetPhotoSettingsType type) {
   const QList<QString> guids = resetTargets(*controller);
   if (guids.isEmpty()) return;
   controller->context().browsePlugin().pushUndoAction(new PCUndoCmdResetPhotoSettings(
-      type, nullptr, QStringList(guids), new BRNDProgressProvider(controller->context().progress(), controller),
+      KLServiceAsk(controller->context(), &KLAppContext::photoSettingsAddRef), type, nullptr, QStringList(guids),
+      new BRNDProgressProvider(controller->context().progress(), controller),
       [controller, guids] { controller->updateOnUpdatePhotoSettings(guids); }));
 }
 
@@ -201,8 +204,9 @@ void BRController::resetCrop() {
   const QList<QString> guids = resetTargets(*this);
   if (guids.isEmpty()) return;
   mContext.browsePlugin().pushUndoAction(new PCUndoCmdDeleteBundle(
-      PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), nullptr, QStringList(guids),
-      new BRNDProgressProvider(mContext.progress(), this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
+      KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), PCModel::kGroupDevelop, PCModel::kBundleCrop,
+      tr("Crop"), nullptr, QStringList(guids), new BRNDProgressProvider(mContext.progress(), this),
+      [this, guids] { updateOnUpdatePhotoSettings(guids); }));
 }
 
 void BRController::resetPreset(const QList<QString>& guids) {

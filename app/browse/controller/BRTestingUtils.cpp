@@ -44,10 +44,9 @@ void BRTestingUtils::emptyDiskCache() {
   BRController* c = controller();
   ZRImageCache* cache = c != nullptr && c->diskCaches()->isDiskCacheEnabled() ? c->diskCaches()->fastBrowseCache() : nullptr;
   if (cache == nullptr) return;
-  KLImageCachePurgeCmd command;
+  KLImageCachePurgeCmd command(mContext.progress());
   command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));
   command.setCache(cache);
-  command.setProgress(&mContext.progress());
   const int32_t result = command.purge(false, mContext.dialogParent());
   if (result != 0) ZRLogUTF8("BRTestingUtils: the browse disk cache could not be emptied (%d)\n", result);
 }

@@ -88,7 +88,7 @@ BRCompareController::BRCompareController(const KLAppContext& context, BRControll
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(2));
   mViewController = new BRCompareViewController(mContext, this);
   if (mCoreView != nullptr) mViewController->setView(mCoreView);
-  KLEmitter::followPreviewBackground(this, [this](const QColor& color) {
+  mContext.emitter().followPreviewBackground(mContext.settings().previewBackgroundColor(), this, [this](const QColor& color) {
     if (mViewController != nullptr) mViewController->setBackgroundColor(color);
   });
   const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));

@@ -37,8 +37,8 @@ void AddLayersCommand::redoLayers() {
     return;
   }
   for (int i = 0; i < mLayers.size(); ++i) mDoc->DoAddLayer(mLayers.at(i), mFirst + i, false, 1);
-  if (mDoc->hasPreview()) mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mFirst, mCount, true);
-  mDoc->context().emitter().emitRefresh();
+  if (mDoc->hasPreview()) mDoc->services().emitter().emitLayersAdded(mDoc->docID(), mFirst, mCount, true);
+  mDoc->services().emitter().emitRefresh();
 }
 
 void AddLayersCommand::undoLayers() {

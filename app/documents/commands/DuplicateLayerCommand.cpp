@@ -29,7 +29,7 @@ void DuplicateLayerCommand::redoLayers() {
     }
     for (int i = 0; i < mCopies.size(); ++i) mDoc->DoAddLayer(mCopies.at(i), mPosition + i, false, 1);
     if (mDoc->hasPreview())
-      mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mPosition, static_cast<int>(mCopies.size()), true);
+      mDoc->services().emitter().emitLayersAdded(mDoc->docID(), mPosition, static_cast<int>(mCopies.size()), true);
     return;
   }
   if (mSources == nullptr) {

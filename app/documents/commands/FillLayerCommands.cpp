@@ -33,7 +33,7 @@ void NewFillLayerCommand::redoLayers() {
   }
   // Back with its id, so the commands after this one still find it.
   if (mDoc->DoAddLayer(mLayer, mIndex, false, 1) == 0 && mDoc->hasPreview())
-    mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mIndex, 1, true);
+    mDoc->services().emitter().emitLayersAdded(mDoc->docID(), mIndex, 1, true);
 }
 
 void NewFillLayerCommand::undoLayers() {

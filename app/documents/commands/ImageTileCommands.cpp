@@ -48,7 +48,7 @@ void KLImageTileCommand::write(__ZRImage* tile, const char* where) {
   }
   layer->RebuildImageRectInMips(bounds);
   mDoc->SetDirty(1);
-  mDoc->context().emitter().emitRefresh();
+  mDoc->services().emitter().emitRefresh();
 }
 
 BlemishBrushCommand::BlemishBrushCommand(KLDoc* doc, int32_t layerID, __ZRImage* before, __ZRImage* after)

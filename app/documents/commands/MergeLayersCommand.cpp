@@ -89,7 +89,7 @@ void MergeLayersCommand::undoLayers() {
     mDoc->DoAddLayer(layer, mIndexes.at(i), false, 1);
     for (int f = 0; f < kZRPreviewFacetCount; ++f) layer->SetIsVisible(mFacetVisibility.at(i)[f], kFacets[f], true);
   }
-  if (mDoc->hasPreview()) mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mIndexes, true);
+  if (mDoc->hasPreview()) mDoc->services().emitter().emitLayersAdded(mDoc->docID(), mIndexes, true);
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(4);
 }

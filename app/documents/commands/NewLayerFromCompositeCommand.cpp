@@ -25,7 +25,7 @@ void NewLayerFromCompositeCommand::redoLayers() {
       return;
     }
     if (mDoc->DoAddLayer(mMade, mNewIndex, false, 1) == 0 && mDoc->hasPreview())
-      mDoc->context().emitter().emitLayersAdded(mDoc->docID(), mNewIndex, 1, true);
+      mDoc->services().emitter().emitLayersAdded(mDoc->docID(), mNewIndex, 1, true);
     return;
   }
   if (mIndexes.isEmpty()) {

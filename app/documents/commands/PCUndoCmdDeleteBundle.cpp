@@ -26,11 +26,12 @@ QString translated(const char* text) { return QCoreApplication::translate("PCUnd
 
 }  // namespace
 
-PCUndoCmdDeleteBundle::PCUndoCmdDeleteBundle(const QString& groupId, const QString& bundleId, const QString& name,
-                                             PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
-                                             IZRNDProgressProvider* progressProvider,
+PCUndoCmdDeleteBundle::PCUndoCmdDeleteBundle(KLServiceAsk<ZRNDService*> photoSettings, const QString& groupId,
+                                             const QString& bundleId, const QString& name, PCStackCtrlr* stackCtrlr,
+                                             const QStringList& photoIds, IZRNDProgressProvider* progressProvider,
                                              std::function<void()> completion)
-    : mProvider(progressProvider),
+    : mPhotoSettings(std::move(photoSettings)),
+      mProvider(progressProvider),
       mPhotoIds(photoIds),
       mGroupId(groupId),
       mBundleId(bundleId),
@@ -120,7 +121,8 @@ void PCUndoCmdDeleteBundle::run() {
 
 int32_t PCUndoCmdDeleteBundle::loadPresets() {
   QList<PCUndoCmdResetPhotoSettingsItem*> items;
-  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(mPhotoIds, items);
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
+  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(service.get(), mPhotoIds, items);
   if (result != kZRNoErr) return result;
   mItems = items;
   mLoaded = true;
@@ -141,7 +143,7 @@ int32_t PCUndoCmdDeleteBundle::createNewData(CFDataRef old, CFDataRef& result) {
 }
 
 int32_t PCUndoCmdDeleteBundle::doRedoForPersistedPhotos() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) {
     const int32_t result = loadPresets();
@@ -172,7 +174,7 @@ int32_t PCUndoCmdDeleteBundle::doRedoForPersistedPhotos() {
 
 int32_t PCUndoCmdDeleteBundle::doUndoForPersistedPhotos() {
   if (!mLoaded) return PC_LOGGED(kZRNoResultErr);
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   pccmd::beginStage(mProgress, 0, QStringLiteral("Updating Settings"), mItems.size());
   int32_t done = 0;

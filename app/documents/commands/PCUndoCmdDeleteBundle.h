@@ -16,6 +16,8 @@
 // main thread. One thread at a time touches the command's lists.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/CBaseProgress.h>
 
 #include <CoreFoundation/CFData.h>
@@ -36,10 +38,12 @@ class ZRCoreStackBundle;
 
 class PCUndoCmdDeleteBundle : public QUndoCommand, public ZRQtJob {
  public:
-  // Retains the stack controller (may be null), takes the provider over (may be null).
-  PCUndoCmdDeleteBundle(const QString& groupId, const QString& bundleId, const QString& name, PCStackCtrlr* stackCtrlr,
-                        const QStringList& photoIds, IZRNDProgressProvider* progressProvider,
-                        std::function<void()> completion);
+  // Retains the stack controller (may be null), takes the provider over (may be null); asks
+  // `photoSettings` for the per-photo settings (with a reference for it; null while they are
+  // stopped) at each run.
+  PCUndoCmdDeleteBundle(KLServiceAsk<ZRNDService*> photoSettings, const QString& groupId, const QString& bundleId,
+                        const QString& name, PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
+                        IZRNDProgressProvider* progressProvider, std::function<void()> completion);
   ~PCUndoCmdDeleteBundle() override;
 
   void redo() override;
@@ -63,6 +67,7 @@ class PCUndoCmdDeleteBundle : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
+  KLServiceAsk<ZRNDService*> mPhotoSettings;
   IZRNDProgressProvider* mProvider = nullptr;  // owned
   QStringList mPhotoIds;
   bool mLoaded = false;

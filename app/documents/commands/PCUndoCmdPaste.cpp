@@ -28,10 +28,10 @@ void keepFirst(int32_t& first, int32_t code) {
 
 }  // namespace
 
-PCUndoCmdPaste::PCUndoCmdPaste(CFDataRef archive, bool merge, int32_t parts, PCStackCtrlr* stackCtrlr,
-                               const QStringList& photoIds, IZRNDProgressProvider* progressProvider,
-                               std::function<void()> completion)
-    : mService(ZRNDService::sharedInstanceAddRef()),
+PCUndoCmdPaste::PCUndoCmdPaste(const KLServiceAsk<ZRNDService*>& photoSettings, CFDataRef archive, bool merge,
+                               int32_t parts, PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
+                               IZRNDProgressProvider* progressProvider, std::function<void()> completion)
+    : mService(photoSettings()),
       mProvider(progressProvider),
       mParts(parts),
       mMerge(merge),

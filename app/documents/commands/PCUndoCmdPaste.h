@@ -19,6 +19,8 @@
 // thread at a time: the main thread until the worker starts, the worker until it ends.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/CBaseProgress.h>
 
 #include <CoreFoundation/CFData.h>
@@ -41,9 +43,11 @@ class ZRNDService;
 class PCUndoCmdPaste : public QUndoCommand, public ZRQtJob {
  public:
   // Retains the archive and the stack controller, takes the provider over (may be null)
-  // and a reference to the shared settings service.
-  PCUndoCmdPaste(CFDataRef archive, bool merge, int32_t parts, PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
-                 IZRNDProgressProvider* progressProvider, std::function<void()> completion);
+  // and the per-photo settings `photoSettings` answers now (with a reference for it; null
+  // while they are stopped).
+  PCUndoCmdPaste(const KLServiceAsk<ZRNDService*>& photoSettings, CFDataRef archive, bool merge, int32_t parts,
+                 PCStackCtrlr* stackCtrlr, const QStringList& photoIds, IZRNDProgressProvider* progressProvider,
+                 std::function<void()> completion);
   ~PCUndoCmdPaste() override;
 
   void redo() override;

@@ -27,11 +27,16 @@ void keepFirst(int32_t& first, int32_t code) {
 
 }  // namespace
 
-PCUndoCmdResetPhotoSettings::PCUndoCmdResetPhotoSettings(PCUndoCmdResetPhotoSettingsType type,
-                                                         PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
+PCUndoCmdResetPhotoSettings::PCUndoCmdResetPhotoSettings(KLServiceAsk<ZRNDService*> photoSettings,
+                                                         PCUndoCmdResetPhotoSettingsType type, PCStackCtrlr* stackCtrlr,
+                                                         const QStringList& photoIds,
                                                          IZRNDProgressProvider* progressProvider,
                                                          std::function<void()> completion)
-    : mProvider(progressProvider), mPhotoIds(photoIds), mType(type), mCompletion(std::move(completion)) {
+    : mPhotoSettings(std::move(photoSettings)),
+      mProvider(progressProvider),
+      mPhotoIds(photoIds),
+      mType(type),
+      mCompletion(std::move(completion)) {
   pcbundle::retainInto(mStackCtrlr, stackCtrlr);
   setObjectName(QStringLiteral("PCUndoCmdResetPhotoSettings"));
   setText(QCoreApplication::translate("PCUndoCmdResetPhotoSettings", "Reset Settings"));
@@ -132,7 +137,8 @@ int32_t PCUndoCmdResetPhotoSettings::doUndo() { return mType == kPCResetAll ? un
 
 int32_t PCUndoCmdResetPhotoSettings::loadItems() {
   QList<PCUndoCmdResetPhotoSettingsItem*> items;
-  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(mPhotoIds, items);
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
+  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(service.get(), mPhotoIds, items);
   if (result != kZRNoErr) return result;
   mItems = items;
   mLoaded = true;
@@ -140,7 +146,7 @@ int32_t PCUndoCmdResetPhotoSettings::loadItems() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::redoAll() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   // Records that were not read could not be put back: nothing changes until all are read.
   if (!mLoaded) {
@@ -159,7 +165,7 @@ int32_t PCUndoCmdResetPhotoSettings::redoAll() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::redoPart() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) {
     const int32_t result = loadItems();
@@ -190,7 +196,7 @@ int32_t PCUndoCmdResetPhotoSettings::redoPart() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::undoAll() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) return kZRNoResultErr;
   int32_t result = pccmd::beginStage(mProgress, 1, QStringLiteral("Undo"), mItems.size());
@@ -208,7 +214,7 @@ int32_t PCUndoCmdResetPhotoSettings::undoAll() {
 }
 
 int32_t PCUndoCmdResetPhotoSettings::undoPart() {
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  ZRHeldCore<ZRNDService> service(mPhotoSettings());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   if (!mLoaded) return kZRNoResultErr;
   pccmd::beginStage(mProgress, 0, QStringLiteral("Updating Settings"), mItems.size());

@@ -18,6 +18,8 @@
 // main thread. One thread at a time touches the command's lists.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <ZRCore/CBaseProgress.h>
 
 #include <QList>
@@ -44,10 +46,12 @@ enum PCUndoCmdResetPhotoSettingsType : int32_t {
 
 class PCUndoCmdResetPhotoSettings : public QUndoCommand, public ZRQtJob {
  public:
-  // Retains the stack controller (may be null), takes the provider over (may be null).
-  PCUndoCmdResetPhotoSettings(PCUndoCmdResetPhotoSettingsType type, PCStackCtrlr* stackCtrlr,
-                              const QStringList& photoIds, IZRNDProgressProvider* progressProvider,
-                              std::function<void()> completion);
+  // Retains the stack controller (may be null), takes the provider over (may be null); asks
+  // `photoSettings` for the per-photo settings (with a reference for it; null while they are
+  // stopped) at each run.
+  PCUndoCmdResetPhotoSettings(KLServiceAsk<ZRNDService*> photoSettings, PCUndoCmdResetPhotoSettingsType type,
+                              PCStackCtrlr* stackCtrlr, const QStringList& photoIds,
+                              IZRNDProgressProvider* progressProvider, std::function<void()> completion);
   ~PCUndoCmdResetPhotoSettings() override;
 
   // The stack part a type resets (PCStackCtrlr::StackPart), 0 for an unknown type.
@@ -74,6 +78,7 @@ class PCUndoCmdResetPhotoSettings : public QUndoCommand, public ZRQtJob {
   int32_t undoPart();
   int32_t restoreOpenPhoto();
 
+  KLServiceAsk<ZRNDService*> mPhotoSettings;
   IZRNDProgressProvider* mProvider = nullptr;  // owned
   QStringList mPhotoIds;
   bool mLoaded = false;

@@ -23,10 +23,9 @@ void PCUndoCmdResetPhotoSettingsItem::setOrigData(CFDataRef data) { pccmd::retai
 
 void PCUndoCmdResetPhotoSettingsItem::setNewData(CFDataRef data) { pccmd::retainCF(mNewData, data); }
 
-int32_t PCUndoCmdResetPhotoSettingsItem::loadForPhotos(const QStringList& photoIds,
+int32_t PCUndoCmdResetPhotoSettingsItem::loadForPhotos(ZRNDService* service, const QStringList& photoIds,
                                                        QList<PCUndoCmdResetPhotoSettingsItem*>& items) {
   items.clear();
-  ZRHeldCore<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   if (!service) return PC_LOGGED(kZRNotFoundErr);
   static const QString type = pcbundle::qstring(kZRHBXPluginIDProcess);
   QList<PCUndoCmdResetPhotoSettingsItem*> loaded;

@@ -16,6 +16,8 @@
 
 class ZRNDPresetWrapper;
 
+class ZRNDService;
+
 class PCUndoCmdResetPhotoSettingsItem : public CBaseCore {
  public:
   // Retains the record; the old data is the record's archive.
@@ -29,9 +31,11 @@ class PCUndoCmdResetPhotoSettingsItem : public CBaseCore {
   void setOrigData(CFDataRef data);
   void setNewData(CFDataRef data);
 
-  // One item for each photo of `photoIds` that has a settings record of the editing module,
-  // in order (one reference each); on a failure none and the failure (logged).
-  static int32_t loadForPhotos(const QStringList& photoIds, QList<PCUndoCmdResetPhotoSettingsItem*>& items);
+  // One item for each photo of `photoIds` that has a settings record of the editing module
+  // in the per-photo settings `service` (lent; null while it is stopped), in order (one
+  // reference each); on a failure none and the failure (logged).
+  static int32_t loadForPhotos(ZRNDService* service, const QStringList& photoIds,
+                               QList<PCUndoCmdResetPhotoSettingsItem*>& items);
 
  protected:
   ~PCUndoCmdResetPhotoSettingsItem() override;

@@ -134,7 +134,7 @@ void EditSmartItemCmd::updateSmartItem(__ZRLayerSmartItem* state, const char* wh
   ZRLayerSmartItemSetVisible(native, ZRLayerSmartItemGetVisible(state));
   item->initialize(native);
   auto* compositor = new KLSmartItemCompositor();
-  compositor->initialize(mDoc->context().dialogParent(), mDoc, mLayerIndex, kKLCompositeResetToSmartImage);
+  compositor->initialize(mDoc->services().dialogParent(), mDoc, mLayerIndex, kKLCompositeResetToSmartImage);
   compositor->compositeAll();
   compositor->deleteLater();
   mDoc->refresh(4);

@@ -55,7 +55,7 @@ void TransformLayerCommand::redoLayers() {
       mDoc->layerTransforms().SetTransformToolForLayer(layer);
       QList<int> rows{mIndex};
       mDoc->LayersChanged(rows);
-      mDoc->context().emitter().emitLayerChanged(mLayerID);
+      mDoc->services().emitter().emitLayerChanged(mLayerID);
     }
   } else {
     result = error();
@@ -83,6 +83,6 @@ void TransformLayerCommand::undoLayers() {
   mDoc->layerTransforms().SetTransformToolForLayer(layer);
   QList<int> rows{mIndex};
   mDoc->LayersChanged(rows);
-  mDoc->context().emitter().emitTransformFinished(mIndex);
-  mDoc->context().emitter().emitLayerChanged(mLayerID);
+  mDoc->services().emitter().emitTransformFinished(mIndex);
+  mDoc->services().emitter().emitLayerChanged(mLayerID);
 }

@@ -21,7 +21,7 @@ class KLSendToAddAsLayerDlg : public QDialog, public KLSendTo {
   // What exec() answers for each way out.
   enum Result { kCancelled = 0, kAddAsLayer = 1, kNewPhoto = 2 };
 
-  // The services of `context` (copied) answer the settings and the open documents.
+  // The services of `context` answer the settings and the open documents, each asked at its use.
   explicit KLSendToAddAsLayerDlg(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLSendToAddAsLayerDlg() override;
 

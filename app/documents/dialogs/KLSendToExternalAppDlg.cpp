@@ -157,7 +157,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
   if (files.isEmpty()) return;
   SendToData data;
   KLSendTo::load(files, target, options, data);
-  const bool showOptions = mContext.settings().showDocEditOptions();
+  const bool showOptions = mSettings().showDocEditOptions();
   setWindowTitle(tr("Edit In ") + (mTargetName.isEmpty() ? target : mTargetName));
   connect(mCopyOptionsButton, &QToolButton::toggled, this, &KLSendToExternalAppDlg::onCopyOptionsExpanded,
           Qt::UniqueConnection);
@@ -183,7 +183,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
   // photo's own profile when it is another one.
   mProfile = data.colorProfile;
   mColorSpace->clear();
-  QStringList profiles{mContext.settings().workingColorSpace(), q(kZRColorProfileDisplayNameAdobeRGB1998),
+  QStringList profiles{mSettings().workingColorSpace(), q(kZRColorProfileDisplayNameAdobeRGB1998),
                        QStringLiteral("ProPhoto RGB")};
   if (!profiles.contains(mProfile)) profiles.append(mProfile);
   for (const QString& profile : profiles) mColorSpace->addItem(profile, profile);
@@ -202,7 +202,7 @@ void KLSendToExternalAppDlg::load(const QStringList& files, const QString& targe
 
 void KLSendToExternalAppDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  const bool expanded = mContext.settings().docEditColorOptionsExpaned();
+  const bool expanded = mSettings().docEditColorOptionsExpaned();
   mCopyOptionsButton->setChecked(expanded);
   mCopyOptions->setVisible(expanded);
 }
@@ -249,6 +249,6 @@ void KLSendToExternalAppDlg::save(KLDocEditOptions& options) {
   options.mResolution = std::clamp(mResolution->value(), kMinResolution, kMaxResolution);
   options.mFileFormat = indexToFormat(popupCurrentItemIntValue(mFileFormat));
   options.mColorProfile = mColorSpace->currentData().toString().isEmpty() ? mProfile : mColorSpace->currentData().toString();
-  mContext.settings().setShowDocEditOptions(!mDontAskAgain->isChecked());
-  mContext.settings().setDocEditColorOptionsExpaned(mCopyOptionsButton->isChecked());
+  mSettings().setShowDocEditOptions(!mDontAskAgain->isChecked());
+  mSettings().setDocEditColorOptionsExpaned(mCopyOptionsButton->isChecked());
 }

@@ -28,7 +28,7 @@ class KLSendToExternalAppDlg : public QDialog, public KLSendTo {
   static constexpr int kMinResolution = 1;
   static constexpr int kMaxResolution = 10000;
 
-  // The services of `context` (copied) answer the settings and the open documents.
+  // The services of `context` answer the settings and the open documents, each asked at its use.
   explicit KLSendToExternalAppDlg(const KLAppContext& context, QWidget* parent = nullptr);
   ~KLSendToExternalAppDlg() override;
 

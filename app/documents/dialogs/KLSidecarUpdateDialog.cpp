@@ -58,21 +58,28 @@ void KLSidecarUpdateDialog::setPickUpTimeout(std::chrono::milliseconds timeout) 
 }
 
 KLSidecarUpdateDialog::KLSidecarUpdateDialog(const KLAppContext& context, QObject* parent)
-    : QObject(parent), mContext(context) {}
+    : QObject(parent),
+      mWindowHost(context, &KLAppContext::windowHost),
+      mCatalogue(context, &KLAppContext::explore),
+      mProgress(context, &KLAppContext::progress),
+      mSettings(context, &KLAppContext::settings),
+      mDialogParent(context, &KLAppContext::dialogParent) {}
 
 KLSidecarUpdateDialog::~KLSidecarUpdateDialog() {
   if (sDialog == this) sDialog = nullptr;
 }
 
 bool KLSidecarUpdateDialog::runOnMainThread(const ZRQtPath& photo, bool& useLocalSettings, bool& updateFromSidecar) {
-  if (KLSettings::sharedInstance()->alwaysUpdateFromSidecar()) {
-    updateFromSidecar = true;
-    return true;
-  }
+  // The dialog is made before the settings service that asks starts, and goes only after
+  // it has stopped: without one there is no window and nothing to read the choice from.
   KLSidecarUpdateDialog* dialog = sDialog;
   if (!dialog) {
     useLocalSettings = false;
     updateFromSidecar = false;
+    return true;
+  }
+  if (dialog->mSettings().alwaysUpdateFromSidecar()) {
+    updateFromSidecar = true;
     return true;
   }
   Params params;
@@ -119,10 +126,10 @@ bool KLSidecarUpdateDialog::runOnMainThread(const ZRQtPath& photo, bool& useLoca
 }
 
 bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
-  HBXHost* host = mContext.windowHost();
+  HBXHost* host = mWindowHost();
   HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr;
   if (services) {
-    ZRExploreService* catalogue = mContext.explore();
+    ZRExploreService* catalogue = mCatalogue();
     ZRExploreKey folder;
     const int32_t result = catalogue ? catalogue->keyFromPath(photo.pathOnly(), folder) : 0;
     if (result != 0) {
@@ -140,7 +147,7 @@ bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
     mFolderKey = folder;
   }
   // A modal window or the progress window holds the user: not now.
-  if (QApplication::activeModalWidget() || mContext.progress().progressRunning()) return false;
+  if (QApplication::activeModalWidget() || mProgress().progressRunning()) return false;
   QMutexLocker locker(&sDialogMutex);
   params.pending = true;
   run(params.name, params.useLocalSettings, params.updateFromSidecar, params.applyToAll);
@@ -150,11 +157,11 @@ bool KLSidecarUpdateDialog::decideHere(const ZRQtPath& photo, Params& params) {
 
 void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, bool& updateFromSidecar,
                                 bool& applyToAll) {
-  if (mContext.settings().alwaysUpdateFromSidecar()) {
+  if (mSettings().alwaysUpdateFromSidecar()) {
     updateFromSidecar = true;
     return;
   }
-  MavrelMessageBox box(mContext.dialogParent());
+  MavrelMessageBox box(mDialogParent());
   box.setWindowTitle(name);
   box.setText(tr("Update %1").arg(name));
   box.setInformativeText(tr("Changes to this photos's metadata or settings have been detected in its sidecar file. Do "
@@ -167,7 +174,7 @@ void KLSidecarUpdateDialog::run(const QString& name, bool& useLocalSettings, boo
   if (box.clickedButton() == local) useLocalSettings = true;
   if (box.clickedButton() == fromSidecar) updateFromSidecar = true;
   if (all->isChecked()) applyToAll = true;
-  HBXHost* host = mContext.windowHost();
+  HBXHost* host = mWindowHost();
   if (HBXBrowseServices* services = host ? host->getBrowseServices() : nullptr) {
     if (applyToAll) services->setFolderSidecarSettings(useLocalSettings, updateFromSidecar);
     else services->setFolderSidecarSettings(false, false);

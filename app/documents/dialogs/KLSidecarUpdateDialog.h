@@ -14,7 +14,7 @@
 // One instance, made by the main window at start-up (initialize). Thread-safe as described.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -40,7 +40,7 @@ class KLSidecarUpdateDialog : public QObject {
   };
 
   // Makes the single instance (a child of `parent`), which asks the services of `context`
-  // (copied) for the window, the catalogue and the progress window.
+  // for the window, the catalogue, the progress window and the settings at each use.
   static void initialize(const KLAppContext& context, QObject* parent);
   static KLSidecarUpdateDialog* instance();
   // The decision (see above): true to go on with the two answers, false to leave the photo
@@ -63,7 +63,12 @@ class KLSidecarUpdateDialog : public QObject {
   // Returns whether to go on.
   bool decideHere(const ZRQtPath& photo, Params& params);
 
-  const KLAppContext mContext;
+  // Each asked at its use: the window and the catalogue come and go, the settings are read again.
+  KLServiceAsk<HBXHost*> mWindowHost;
+  KLServiceAsk<ZRExploreService*> mCatalogue;
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
+  KLServiceAsk<KLSettings&> mSettings;
+  KLServiceAsk<QWidget*> mDialogParent;
   ZRExploreKey mFolderKey;
   static KLSidecarUpdateDialog* sDialog;
   // Taken by whoever asks on the main thread, around the question.

@@ -176,7 +176,11 @@ struct BREmbedMetaData::Job {
 };
 
 BREmbedMetaData::BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent)
-    : ZRQtJob(parent), mContext(context), mKeys(keys), mWorkers(defaultWorkers()) {
+    : ZRQtJob(parent),
+      mCatalogue(context, &KLAppContext::explore),
+      mProgress(context, &KLAppContext::progress),
+      mDialogParent(context, &KLAppContext::dialogParent),
+      mKeys(keys), mWorkers(defaultWorkers()) {
   setObjectName(QStringLiteral("BREmbedMetaData"));
 }
 
@@ -185,7 +189,7 @@ BREmbedMetaData::~BREmbedMetaData() { wait(); }
 // ---- Asking first -------------------------------------------------------------------------------------------
 
 bool BREmbedMetaData::preflight(bool ask) {
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) return false;
   for (const ZRExploreKey& key : mKeys) {
     ZRQtPath path;
@@ -204,11 +208,11 @@ bool BREmbedMetaData::preflight(bool ask) {
                      (::stat(file.constData(), &info) != 0 || (info.st_mode & 0222) != 0);
     }
     if (!folderWritable || !fileWritable) {
-      warnPermissionDenied(mContext.dialogParent(), !folderWritable);
+      warnPermissionDenied(mDialogParent(), !folderWritable);
       return false;
     }
   }
-  return ask ? confirm(mContext.dialogParent(), static_cast<int>(mKeys.size())) : true;
+  return ask ? confirm(mDialogParent(), static_cast<int>(mKeys.size())) : true;
 }
 
 bool BREmbedMetaData::confirm(QWidget* parent, int count) {
@@ -224,8 +228,8 @@ bool BREmbedMetaData::confirm(QWidget* parent, int count) {
 // ---- The run -------------------------------------------------------------------------------------------------
 
 int32_t BREmbedMetaData::burn() {
-  MavrelProgressMgr* progress = &mContext.progress();
-  mWithProgress = progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
+  MavrelProgressMgr* progress = &mProgress();
+  mWithProgress = progress->beginProgress(mDialogParent(), nullptr, kMavrelProgressTypeStages) == 0;
   if (mWithProgress) {
     progress->setCancelEnabled(false);
     progress->setTitle(trEmbed("Embed Metadata"));
@@ -249,14 +253,14 @@ int32_t BREmbedMetaData::burn() {
                          trEmbed("The metadata of %1 Photoshop files was not embedded.").arg(mRefused.size()),
                          trEmbed("They hold elements that would be lost if they were written again:\n%1")
                              .arg(names.join(QLatin1Char('\n'))),
-                         QMessageBox::Ok, mContext.dialogParent());
+                         QMessageBox::Ok, mDialogParent());
     box.exec();
   }
   return mResult;
 }
 
 void BREmbedMetaData::run() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress();
   const bool withProgress = mWithProgress;
   if (withProgress) progress->beginStage(0, QString(), static_cast<int32_t>(mKeys.size()));
   mRefused.clear();
@@ -272,7 +276,7 @@ void BREmbedMetaData::run() {
 
 std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(const ZRExploreKey& key, int32_t& code) {
   code = 0;
-  ZRExploreService* service = mContext.explore();
+  ZRExploreService* service = mCatalogue();
   if (service == nullptr) {
     code = kZRObjectNotObtainedErr;
     return nullptr;

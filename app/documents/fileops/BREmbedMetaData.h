@@ -26,7 +26,7 @@
 // waits for run.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRQtExplore/ZRExploreKey.h>
 
@@ -52,8 +52,8 @@ class BREmbedMetaData : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // Asks the services of `context` (copied) for the catalogue, the progress window and the
-  // window its questions stand over.
+  // Asks the services of `context` for the catalogue, the progress window and the window its
+  // questions stand over, each at its use.
   BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
   ~BREmbedMetaData() override;
 
@@ -109,7 +109,9 @@ class BREmbedMetaData : public ZRQtJob {
   // A pool item: the worker loop of one run (`start`: its WorkerStart), then its leaving.
   static void workerMain(void* start);
 
-  const KLAppContext mContext;
+  KLServiceAsk<ZRExploreService*> mCatalogue;  // null while the catalogue is stopped
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
+  KLServiceAsk<QWidget*> mDialogParent;  // null while no main window is installed
   const QList<ZRExploreKey> mKeys;
   int32_t mResult = 0;
   bool mWithProgress = false;  // burn runs the progress window the run reports to

@@ -17,11 +17,14 @@
 
 class KLFileOpItem;
 class KLFileOpItemGroup;
+class ZRNDService;
 
 class IFileOpSidecarTools : public CBaseCore {
  public:
   virtual int32_t move(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, bool& perform) = 0;
-  virtual int32_t copy(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, bool& perform) = 0;
+  // `settings`: the per-photo settings service of the operation (lent; null while stopped).
+  virtual int32_t copy(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, ZRNDService* settings,
+                       bool& perform) = 0;
   virtual int32_t recycle(KLFileOpItemGroup* group, KLFileOpItem* item, bool& perform) = 0;
   virtual int32_t undo(KLFileOpItemGroup* group, KLFileOpItem* item, bool& perform) = 0;
   virtual int32_t rename(KLFileOpItemGroup* group, KLFileOpItem* item, bool reverse, bool& perform) = 0;

@@ -44,16 +44,19 @@ int32_t photoshopElementsKept(CFURLRef url, MavrelProgressMgr* progress, bool& k
 }  // namespace
 
 KLEmbedFromSidecar::KLEmbedFromSidecar(const KLAppContext& context, const QStringList& paths)
-    : ZRQtJob(nullptr), mContext(context), mPaths(paths) {}
+    : ZRQtJob(nullptr),
+      mProgress(context, &KLAppContext::progress),
+      mDialogParent(context, &KLAppContext::dialogParent),
+      mPaths(paths) {}
 
 bool KLEmbedFromSidecar::preflight(bool ask) {
   for (const QString& path : mPaths) {
     if (KLUtils::isPathWriteable(QFileInfo(path).absolutePath())) continue;
-    MavrelMessageBox::warning(mContext.dialogParent(), tr("Permission Denied"),
+    MavrelMessageBox::warning(mDialogParent(), tr("Permission Denied"),
                               tr("You do not have permission to change the files in this folder."));
     return false;
   }
-  return ask ? confirm(mContext.dialogParent(), static_cast<int>(mPaths.size())) : true;
+  return ask ? confirm(mDialogParent(), static_cast<int>(mPaths.size())) : true;
 }
 
 bool KLEmbedFromSidecar::confirm(QWidget* parent, int count) {
@@ -71,8 +74,8 @@ bool KLEmbedFromSidecar::confirm(QWidget* parent, int count) {
 }
 
 int KLEmbedFromSidecar::burn() {
-  MavrelProgressMgr* progress = &mContext.progress();
-  progress->beginProgress(mContext.dialogParent(), nullptr, static_cast<MavrelProgressType>(0));
+  MavrelProgressMgr* progress = &mProgress();
+  progress->beginProgress(mDialogParent(), nullptr, static_cast<MavrelProgressType>(0));
   progress->setCancelEnabled(false);
   progress->setTitle(tr("Embed Metadata"));
   start();
@@ -83,7 +86,7 @@ int KLEmbedFromSidecar::burn() {
 }
 
 void KLEmbedFromSidecar::run() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress();
   progress->beginStage(0, QString(), static_cast<int32_t>(mPaths.size()));
   int result = 0;
   for (int i = 0; i < mPaths.size(); ++i) {

@@ -7,7 +7,7 @@
 // Calling order: construct, preflight(true), then burn() only when preflight passed.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QStringList>
 #include <ZRQtBase/ZRQtJob.h>
@@ -19,8 +19,8 @@ class KLEmbedFromSidecar : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // Asks the services of `context` (copied) for the progress window and the window its
-  // questions stand over.
+  // Asks the services of `context` for the progress window and the window its questions
+  // stand over, each at its use.
   KLEmbedFromSidecar(const KLAppContext& context, const QStringList& paths);
 
   // True when every path is writable and, with `ask`, the user confirmed.
@@ -36,7 +36,8 @@ class KLEmbedFromSidecar : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
+  KLServiceAsk<QWidget*> mDialogParent;  // null while no main window is installed
   const QStringList mPaths;
   int mResult = 0;
 };

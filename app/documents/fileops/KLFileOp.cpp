@@ -30,8 +30,8 @@ constexpr int32_t kLegacyNoWritePermission = 513;
 
 }  // namespace
 
-KLFileOp::KLFileOp(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups)
-    : mAppContext(appContext), mCommand(command) {
+KLFileOp::KLFileOp(const KLFileOpServices& services, KLFileOpCmd command, KLFileOpItemGroups* groups)
+    : mServices(services), mCommand(command) {
   setSourceGroups(groups);
 }
 
@@ -96,7 +96,7 @@ int32_t KLFileOp::apply() {
     mResult = kUserCancelledErr;
     return mResult;
   }
-  KLFileOpService* service = &mAppContext.fileOps();
+  KLFileOpService* service = &mServices.fileOps;
   message.setFlag(mModeFlag);
   message.setCommand(mCommand);
   message.setResultItems(mProcessedGroups);
@@ -105,8 +105,8 @@ int32_t KLFileOp::apply() {
   if (mSynchronous) {
     run();
   } else {
-    MavrelProgressMgr* progress = &mAppContext.progress();
-    const int32_t begun = progress->beginProgress(mAppContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
+    MavrelProgressMgr* progress = &mServices.progress();
+    const int32_t begun = progress->beginProgress(mServices.dialogParent(), nullptr, kMavrelProgressTypeStages);
     if (begun != 0) {
       // Another progress runs: no window of our own, the work runs here.
       mSynchronous = true;
@@ -132,8 +132,8 @@ void KLFileOp::run() {
   // them in one transaction and the settings service writes each sidecar once, both at
   // the end. What was done before a failure or a cancel is kept all the same, so that the
   // catalogue follows the disk and the operation can be undone.
-  ZRExploreService* catalogue = mAppContext.exploreAddRef();
-  ZRNDService* settings = mAppContext.photoSettingsAddRef();
+  ZRExploreService* catalogue = mServices.catalogueAddRef();
+  ZRNDService* settings = mServices.photoSettingsAddRef();
   if (catalogue) catalogue->beginWriteSession();
   std::optional<KLFileOpSettingsCopier> copier;
   if (settings && givesSettingsBeside()) {
@@ -157,7 +157,7 @@ void KLFileOp::run() {
   if (mResult == 0) mResult = written != 0 ? written : committed;
   if (settings) settings->Release();
   if (catalogue) catalogue->Release();
-  if (!mSynchronous) mAppContext.progress().endProgress();
+  if (!mSynchronous) mServices.progress().endProgress();
 }
 
 bool KLFileOp::didAnything() const {
@@ -187,12 +187,12 @@ int32_t KLFileOp::doFileOpEnd() { return endStage(); }
 
 int32_t KLFileOp::beginStage(const QString& text, int32_t count) {
   mProgressShown.invalidate();
-  return mSynchronous ? 0 : mAppContext.progress().beginStage(1, text, count);
+  return mSynchronous ? 0 : mServices.progress().beginStage(1, text, count);
 }
 
 int32_t KLFileOp::reportProgress(int32_t value, const QString& name) {
   if (mSynchronous) return 0;
-  MavrelProgressMgr* progress = &mAppContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   // Each value given to the window wakes the main thread to show it; a copy of small files
   // reports thousands a second. The window gets one about every frame, and a cancel is
   // answered at once all the same.
@@ -203,7 +203,7 @@ int32_t KLFileOp::reportProgress(int32_t value, const QString& name) {
   return progress->updateStageAndName(value, name);
 }
 
-int32_t KLFileOp::endStage() { return mSynchronous ? 0 : mAppContext.progress().endStage(); }
+int32_t KLFileOp::endStage() { return mSynchronous ? 0 : mServices.progress().endStage(); }
 
 // ---- Preflight ---------------------------------------------------------------------------------
 
@@ -283,7 +283,7 @@ bool KLFileOp::createPreflightItems(KLFileOpItemGroups* source, KLFileOpCmd comm
 
 bool KLFileOp::collisionQuestion(KLFileOpCmd command, int remaining, KLFileOpItemGroup* group, bool& applyToAll) {
   applyToAll = false;
-  MavrelMessageBox box(mAppContext.fileOps().parentWindow());
+  MavrelMessageBox box(mServices.fileOps.parentWindow());
   box.setIcon(QMessageBox::Warning);
   box.setWindowTitle(command == kFileOpCmdCopy ? tr("Copy") : tr("Move"));
   box.setText(tr("Newer items already exist in this location. Do you want to replace it with the older one(s) "
@@ -323,7 +323,7 @@ void KLFileOp::reportError(int32_t code, const QString& operation) {
   const QString message = isFileTemporarilyUnavailableError(code)
                               ? tr("A folder or file is currently busy.  Try again later.")
                               : ZRQtErrorText::instance()->getFileSystemErrorText(code);
-  MavrelMessageBox::warning(mAppContext.fileOps().parentWindow(), tr("File Operation Error"), message);
+  MavrelMessageBox::warning(mServices.fileOps.parentWindow(), tr("File Operation Error"), message);
   const QString source = operation.isEmpty() ? QStringLiteral("File Operation Error")
                                              : QStringLiteral("File Operation Error (%1)").arg(operation);
   ZRLogUTF8("%s: %s (Error Number = %d)\n", source.toUtf8().constData(), message.toUtf8().constData(), code);

@@ -30,9 +30,9 @@
 // writes (KLFileOpSettingsCopier, which then holds the sidecar batch). One run per object.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpMsg.h"
+#include "KLFileOpServices.h"
 #include "KLFileOpTypes.h"
 
 #include <QElapsedTimer>
@@ -50,9 +50,10 @@ class KLFileOp : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // Retains the groups; asks the services of `appContext` (copied) for the file operations'
-  // service, the progress window and the window its messages stand over.
-  KLFileOp(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups);
+  // Retains the groups; reports to the file operations' service of `services` (copied) and
+  // asks it for the progress window, the window its messages stand over and the catalogue,
+  // preview and per-photo settings services.
+  KLFileOp(const KLFileOpServices& services, KLFileOpCmd command, KLFileOpItemGroups* groups);
   ~KLFileOp() override;
 
   // Runs the operation (see the header comment) and returns its result.
@@ -150,7 +151,7 @@ class KLFileOp : public ZRQtJob {
   // service writes the photo's settings into it. 0 when nothing was in the way.
   int32_t clearSidecarInTheWay(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destination);
 
-  const KLAppContext mAppContext;
+  const KLFileOpServices mServices;
   KLFileOpCmd mCommand = kFileOpCmdNone;
   KLFileOpContext mContext = kFileOpContextBrowser;
   int32_t mResult = 0;

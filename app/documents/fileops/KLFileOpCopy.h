@@ -10,7 +10,7 @@ class KLFileOpCopy : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpCopy(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdCopy, groups) {}
+  KLFileOpCopy(const KLFileOpServices& services, KLFileOpItemGroups* groups) : KLFileOp(services, kFileOpCmdCopy, groups) {}
 
  protected:
   int32_t doFileOp() override;

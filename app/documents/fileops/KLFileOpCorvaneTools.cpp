@@ -48,21 +48,19 @@ QHash<QString, QList<ZRQtPath>> KLFileOpCorvaneTools::photosByBaseName(const ZRQ
   return photosOf(QDir(folder.text()).entryInfoList(kPhotoEntries, QDir::Unsorted));
 }
 
-bool KLFileOpCorvaneTools::heldByTheService(const ZRQtPath& sidecar) {
+bool KLFileOpCorvaneTools::heldByTheService(ZRNDService* settings, const ZRQtPath& sidecar) {
   // The photos a sidecar serves are the files of its folder with its base name.
   const QString base = sidecar.baseName();
   const QFileInfoList entries =
       QDir(sidecar.pathOnly().text()).entryInfoList(QStringList{base + QStringLiteral(".*")}, kPhotoEntries, QDir::Unsorted);
-  return heldByTheService(photosOf(entries).value(base));
+  return heldByTheService(settings, photosOf(entries).value(base));
 }
 
-bool KLFileOpCorvaneTools::heldByTheService(const QList<ZRQtPath>& photos) {
-  if (photos.isEmpty()) return false;
-  ZRHeldCore<ZRNDService> settings(ZRNDService::sharedInstanceAddRef());
-  if (!settings.get()) return false;
+bool KLFileOpCorvaneTools::heldByTheService(ZRNDService* settings, const QList<ZRQtPath>& photos) {
+  if (photos.isEmpty() || settings == nullptr) return false;
   for (const ZRQtPath& photo : photos) {
     ZRNDPresetWrapper* record = nullptr;
-    if (settings.get()->getSettingForPhotoCopy(photo, record, false) == 0 && record != nullptr) {
+    if (settings->getSettingForPhotoCopy(photo, record, false) == 0 && record != nullptr) {
       record->Release();
       return true;
     }
@@ -75,14 +73,16 @@ void KLFileOpCorvaneTools::setServedPhotos(const QList<ZRQtPath>& photos) {
   mServedPhotosKnown = true;
 }
 
-int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath& destination, bool& perform) {
+int32_t KLFileOpCorvaneTools::copy(KLFileOpItemGroup*, KLFileOpItem* item, ZRQtPath& destination,
+                                   ZRNDService* settings, bool& perform) {
   // The copied photo's sidecar is written by the settings service from the settings it
   // holds. A sidecar it holds nothing of (another machine's or an earlier install's) would
   // not reach the copy that way: it is copied as the file it is, where nothing is in its
   // way. Whether one was there before decides whether undoing the copy takes it away.
   mDestinationExisted = destination.exists();
   perform = item != nullptr && !mDestinationExisted && item->fullPath().exists() &&
-            !(mServedPhotosKnown ? heldByTheService(mServedPhotos) : heldByTheService(item->fullPath()));
+            !(mServedPhotosKnown ? heldByTheService(settings, mServedPhotos)
+                                 : heldByTheService(settings, item->fullPath()));
   return 0;
 }
 

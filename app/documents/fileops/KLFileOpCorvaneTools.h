@@ -22,7 +22,8 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
   KLFileOpCorvaneTools() = default;
 
   int32_t move(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, bool& perform) override;
-  int32_t copy(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, bool& perform) override;
+  int32_t copy(KLFileOpItemGroup* group, KLFileOpItem* item, ZRQtPath& destination, ZRNDService* settings,
+               bool& perform) override;
   int32_t recycle(KLFileOpItemGroup* group, KLFileOpItem* item, bool& perform) override;
   int32_t undo(KLFileOpItemGroup* group, KLFileOpItem* item, bool& perform) override;
   int32_t rename(KLFileOpItemGroup* group, KLFileOpItem* item, bool reverse, bool& perform) override;
@@ -33,12 +34,12 @@ class KLFileOpCorvaneTools : public IFileOpSidecarTools {
 
   bool destinationExisted() const { return mDestinationExisted; }
 
-  // Whether the settings service holds settings of a photo the sidecar serves (a file of
-  // its folder with its base name).
-  static bool heldByTheService(const ZRQtPath& sidecar);
+  // Whether the settings service `settings` (lent; none when null) holds settings of a photo
+  // the sidecar serves (a file of its folder with its base name).
+  static bool heldByTheService(ZRNDService* settings, const ZRQtPath& sidecar);
   // The same for the photos given, the files with the sidecar's base name of a folder
   // already listed.
-  static bool heldByTheService(const QList<ZRQtPath>& photos);
+  static bool heldByTheService(ZRNDService* settings, const QList<ZRQtPath>& photos);
 
   // The photos of a folder by base name, as a sidecar of that base name serves them: every
   // file of the folder (hidden ones and links too) but sidecars. One listing for a folder's

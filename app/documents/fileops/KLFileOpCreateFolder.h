@@ -9,7 +9,7 @@ class KLFileOpCreateFolder : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpCreateFolder(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdCreateFolder, groups) {}
+  KLFileOpCreateFolder(const KLFileOpServices& services, KLFileOpItemGroups* groups) : KLFileOp(services, kFileOpCmdCreateFolder, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

@@ -18,7 +18,7 @@ int32_t KLFileOpDelete::doFileOpSelf(KLFileOpItemGroup* group, int index) {
       item->setDone(true);
     }
     if (const int32_t result = deleteFile(item, item->fullPath())) return result;
-    if (const int32_t restored = item->restoreReplaced(mAppContext.explore())) return restored;
+    if (const int32_t restored = item->restoreReplaced(mServices.catalogue())) return restored;
   }
   return 0;
 }

@@ -11,8 +11,8 @@ class KLFileOpDelete : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpDelete(const KLAppContext& appContext, KLFileOpItemGroups* groups, bool undoing)
-      : KLFileOp(appContext, kFileOpCmdDelete, groups) {
+  KLFileOpDelete(const KLFileOpServices& services, KLFileOpItemGroups* groups, bool undoing)
+      : KLFileOp(services, kFileOpCmdDelete, groups) {
     mModeFlag = undoing;
   }
 

@@ -53,7 +53,7 @@ int32_t KLFileOpMove::doFileOpSelf(KLFileOpItemGroup* group, int index) {
     }
     item->setDestination(destination);
     // An undo: what the move replaced comes back into the place this item left.
-    if (const int32_t restored = item->restoreReplaced(mAppContext.explore())) return restored;
+    if (const int32_t restored = item->restoreReplaced(mServices.catalogue())) return restored;
   }
   return 0;
 }

@@ -11,7 +11,7 @@ class KLFileOpMove : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpMove(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdMove, groups) {}
+  KLFileOpMove(const KLFileOpServices& services, KLFileOpItemGroups* groups) : KLFileOp(services, kFileOpCmdMove, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

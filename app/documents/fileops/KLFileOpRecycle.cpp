@@ -39,7 +39,7 @@ int32_t KLFileOpRecycle::recycleItems(KLFileOpItemGroup* group, int index, ZRQtP
       continue;
     }
     if (primary && !item->keepSource()) {
-      const int32_t saved = item->saveExploreItem(mAppContext.explore());
+      const int32_t saved = item->saveExploreItem(mServices.catalogue());
       if (saved != 0) {
         groupStays = true;
         item->setDone(false);

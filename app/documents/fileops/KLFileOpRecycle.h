@@ -14,7 +14,7 @@ class KLFileOpRecycle : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdRecycle, groups) {}
+  KLFileOpRecycle(const KLFileOpServices& services, KLFileOpItemGroups* groups) : KLFileOp(services, kFileOpCmdRecycle, groups) {}
 
  protected:
   int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) override;

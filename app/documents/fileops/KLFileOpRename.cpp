@@ -86,7 +86,7 @@ int32_t KLFileOpRename::doFileOpSelf(KLFileOpItemGroup* group, int index) {
         result = moveFile(item->fullPath(), destination);
         if (result == 0) item->setDestination(destination);
         // An undo: what the rename replaced comes back into the place this item left.
-        if (result == 0) result = item->restoreReplaced(mAppContext.explore());
+        if (result == 0) result = item->restoreReplaced(mServices.catalogue());
       }
     }
     if (result != 0) {
@@ -108,7 +108,7 @@ void KLFileOpRename::reportError(int32_t code, const QString&) {
                              ? tr("A folder or file is currently busy.  Try again later.")
                          : mFailed == 1 ? tr("1 file could not be renamed because of an error.")
                                         : tr("%1 files could not be renamed because of errors.").arg(mFailed);
-  MavrelMessageBox box(mAppContext.dialogParent());
+  MavrelMessageBox box(mServices.dialogParent());
   box.setIcon(QMessageBox::Warning);
   box.setWindowTitle(tr("Error Renaming Files"));
   box.setText(reason + tr("\n\nPress the Show Log button to see the errors."));

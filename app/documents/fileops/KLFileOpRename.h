@@ -14,8 +14,8 @@ class KLFileOpRename : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpRename(const KLAppContext& appContext, KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths, bool reverse)
-      : KLFileOp(appContext, kFileOpCmdRename, groups), mNewPaths(newPaths) {
+  KLFileOpRename(const KLFileOpServices& services, KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths, bool reverse)
+      : KLFileOp(services, kFileOpCmdRename, groups), mNewPaths(newPaths) {
     mModeFlag = reverse;
   }
 

@@ -26,7 +26,7 @@ int32_t KLFileOpRestoreRecycle::doFileOpSelf(KLFileOpItemGroup* group, int index
   }
   // The files that are back get their records whatever stopped the others.
   for (KLFileOpItem* item : restored) {
-    item->restoreExploreItem(mAppContext.explore());
+    item->restoreExploreItem(mServices.catalogue());
     item->setDestination(item->fullPath());
   }
   return result;

@@ -11,7 +11,7 @@ class KLFileOpRestoreRecycle : public KLFileOp {
   Q_OBJECT
 
  public:
-  KLFileOpRestoreRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups) : KLFileOp(appContext, kFileOpCmdRestoreRecycle, groups) {}
+  KLFileOpRestoreRecycle(const KLFileOpServices& services, KLFileOpItemGroups* groups) : KLFileOp(services, kFileOpCmdRestoreRecycle, groups) {}
 
  protected:
   bool createPreflightItems() override;

@@ -32,7 +32,8 @@ constexpr int32_t kRefused = -1;
 
 KLFileOpService* KLFileOpService::sharedInstance() { return &KLAppServiceProvider::process("file operations").fileOps(); }
 
-KLFileOpService::KLFileOpService(const KLAppContext& appContext) : mAppContext(appContext) { mUndoStack.setUndoLimit(1); }
+KLFileOpService::KLFileOpService(const KLAppContext& appContext)
+    : mServices(appContext, *this), mSettings(appContext, &KLAppContext::settings) { mUndoStack.setUndoLimit(1); }
 
 KLFileOpService::~KLFileOpService() { setDelegate(nullptr); }
 
@@ -135,7 +136,7 @@ int32_t KLFileOpService::copySelection(KLFileOpItemGroups* groups) {
   for (KLFileOpItemGroup* group : groups->groups())
     if (!isDestinationWriteable(group)) return kRefused;
   if (intoItself(groups)) return kRefused;
-  return runCommand(new KLFileOpUndoCmdCopy(mAppContext, groups));
+  return runCommand(new KLFileOpUndoCmdCopy(mServices, groups));
 }
 
 int32_t KLFileOpService::moveSelection(KLFileOpItemGroups* groups) {
@@ -143,7 +144,7 @@ int32_t KLFileOpService::moveSelection(KLFileOpItemGroups* groups) {
   if (intoItself(groups)) return kRefused;
   KLFileOpItemGroups* filtered = filterItemsInDestination(groups);
   int32_t result = 0;
-  if (filtered->count() > 0) result = runCommand(new KLFileOpUndoCmdMove(mAppContext, filtered));
+  if (filtered->count() > 0) result = runCommand(new KLFileOpUndoCmdMove(mServices, filtered));
   filtered->Release();
   return result;
 }
@@ -153,7 +154,7 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   const int visible = groups->getVisibleCount();
   const QString trash = tr("Trash");
   QWidget* parent = parentWindow();
-  if (!parent) parent = mAppContext.dialogParent();
+  if (!parent) parent = mServices.dialogParent();
   if (!areSourcesWriteable(groups) || itemsAreVolume(groups)) return kRefused;
   const bool toTrash = ZRQtPathUtils::canRecycleItems(groups->paths());
   if (visible < 1) return kRefused;
@@ -170,7 +171,7 @@ int32_t KLFileOpService::recycleSelection(KLFileOpItemGroups* groups) {
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
   if (box.clickedButton() != box.button(QMessageBox::Ok)) return kUserCancelledErr;
-  if (toTrash) return runCommand(new KLFileOpUndoRecycle(mAppContext, groups));
+  if (toTrash) return runCommand(new KLFileOpUndoRecycle(mServices, groups));
   return deleteSelection(groups);
 }
 
@@ -182,7 +183,7 @@ int32_t KLFileOpService::recycleItem(const ZRQtPath& path) {
 }
 
 int32_t KLFileOpService::deleteSelection(KLFileOpItemGroups* groups) {
-  KLFileOpDelete operation(mAppContext, groups, false);
+  KLFileOpDelete operation(mServices, groups, false);
   const int32_t result = operation.apply();
   if (result != 0) operation.reportError(result, KLFileOp::operationText(kFileOpCmdDelete));
   return result;
@@ -199,7 +200,7 @@ int32_t KLFileOpService::createDir(const ZRQtPath& path) {
   dialog.setWindowTitle(tr("Add Folder"));
   const ZRQtPath chosen = dialog.runUniqueName(folder, tr("untitled folder"));
   if (chosen.isEmpty()) return kUserCancelledErr;
-  return runCommand(new KLFileOpUndoCmdCreateFolder(mAppContext, folder, ZRQtPath(chosen.text(), true)));
+  return runCommand(new KLFileOpUndoCmdCreateFolder(mServices, folder, ZRQtPath(chosen.text(), true)));
 }
 
 bool KLFileOpService::preflightRename(KLFileOpItemGroups* groups) {
@@ -262,13 +263,13 @@ int32_t KLFileOpService::rename(KLFileOpItemGroups* groups, KLFileOpContext cont
                                    "folders or only files and try again."));
       return kRefused;
     }
-    KLBatchRenameDialog dialog(mAppContext.settings(), parentWindow(), groups->fullPaths(kFileOpRolePrimary));
+    KLBatchRenameDialog dialog(mSettings(), parentWindow(), groups->fullPaths(kFileOpRolePrimary));
     const int answer = dialog.showBatchRenameDialog();
     if (answer == 0) return kUserCancelledErr;
     if (answer == 1) newPaths = dialog.renamedPaths();
   }
   if (newPaths.isEmpty()) return 0;
-  auto* command = new KLFileOpUndoCmdRename(mAppContext, groups, newPaths);
+  auto* command = new KLFileOpUndoCmdRename(mServices, groups, newPaths);
   command->setContext(context);
   return runCommand(command);
 }

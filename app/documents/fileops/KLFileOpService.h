@@ -19,10 +19,10 @@
 // workers behind the modal progress window.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
 #include "KLFileOpMsg.h"
 #include "KLFileOpServiceDelegate.h"
+#include "KLFileOpServices.h"
 #include "KLFileOpTypes.h"
 
 #include <ZRQtBase/ZRQtPath.h>
@@ -41,7 +41,9 @@ class KLFileOpService : public QObject {
   Q_OBJECT
 
  public:
-  // Asks the services of `appContext` (copied) and hands it to the operations it makes.
+  // Asks the services of `appContext` for the progress window, its windows' parent, the
+  // settings and the catalogue, preview and per-photo settings services at each use, and
+  // hands those asks to the operations it makes.
   explicit KLFileOpService(const KLAppContext& appContext);
   ~KLFileOpService() override;
 
@@ -118,7 +120,8 @@ class KLFileOpService : public QObject {
   // +1: the groups none of whose items already lie directly in the group's destination.
   static KLFileOpItemGroups* filterItemsInDestination(KLFileOpItemGroups* groups);
 
-  const KLAppContext mAppContext;
+  const KLFileOpServices mServices;
+  KLServiceAsk<KLSettings&> mSettings;  // read again when the settings are reset
   QUndoStack mUndoStack;
   KLFileOpServiceDelegate* mDelegate = nullptr;  // one reference
   KLFileOpModules* mModules = nullptr;

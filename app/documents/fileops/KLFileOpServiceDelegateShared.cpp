@@ -39,14 +39,14 @@ QStringList texts(const QList<ZRQtPath>& paths) {
 
 KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disconnect(mDropConnection); }
 
-QWidget* KLFileOpServiceDelegateShared::parentWindow() { return mContext.dialogParent(); }
+QWidget* KLFileOpServiceDelegateShared::parentWindow() { return mDialogParent(); }
 
 bool KLFileOpServiceDelegateShared::isBrowseGrid() const {
   return mBrowse != nullptr && mBrowser && mBrowse->isGrid(mBrowser.data());
 }
 
 void KLFileOpServiceDelegateShared::activate() {
-  mContext.fileOps().setDelegate(this);
+  mFileOps().setDelegate(this);
   QObject::disconnect(mDropConnection);
   if (mBrowser)
     mDropConnection = connect(mBrowser.data(), &MavrelBrowserController::browserDropSignal, this,
@@ -54,7 +54,7 @@ void KLFileOpServiceDelegateShared::activate() {
 }
 
 void KLFileOpServiceDelegateShared::deactivate() {
-  KLFileOpService* service = &mContext.fileOps();
+  KLFileOpService* service = &mFileOps();
   if (service->delegate() == this) service->setDelegate(nullptr);
   QObject::disconnect(mDropConnection);
 }
@@ -67,7 +67,7 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) dropped.append(path.text());
   KLOpenInfo request(dropped);
   if (!request.mPresetPackages.isEmpty()) {
-    if (KLFileOpModules* modules = mContext.fileOps().modules())
+    if (KLFileOpModules* modules = mFileOps().modules())
       modules->installPresetPackages(request.mPresetPackages);
     return;
   }
@@ -80,7 +80,7 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
   for (const ZRQtPath& path : message.sourcePaths())
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) paths.append(path);
   KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath(message.targetPath().text(), true));
-  KLFileOpService* service = &mContext.fileOps();
+  KLFileOpService* service = &mFileOps();
   int32_t result = 0;
   if (message.fileOpCode() == MavrelFileOpMsg::kFileOpCopy) result = service->copySelection(groups);
   else if (message.fileOpCode() == MavrelFileOpMsg::kFileOpMove) result = service->moveSelection(groups);
@@ -93,14 +93,14 @@ void KLFileOpServiceDelegateShared::onImportPresets() {
   if (mPendingPresets.isEmpty()) return;
   const QStringList files = mPendingPresets;
   mPendingPresets.clear();
-  if (KLFileOpModules* modules = mContext.fileOps().modules()) modules->importPresets(files);
+  if (KLFileOpModules* modules = mFileOps().modules()) modules->importPresets(files);
 }
 
 // ---- Begin and end -------------------------------------------------------------------------------
 
 int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) {
   const QList<ZRQtPath> folders = message.sourceItemFolders();
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mCatalogue();
   ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr;
   if (watcher && watcher->fileOperationBegin() == 0) mWatcherPaused = true;
   if (mBrowse) mBrowse->foldersPaneOperationBegin();
@@ -114,7 +114,7 @@ int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) 
         for (const ZRQtPath& folder : folders) watcher->fileOperationRemovesFolder(folder);
     }
   } else if (command == kFileOpCmdRename) {
-    ZRPreviewSvc* previews = mContext.previews();
+    ZRPreviewSvc* previews = mPreviews();
     if (previews && previews->pause() == 0) mPreviewsPaused = true;
     if (!folders.isEmpty() && grid) mBrowse->gridNonShareableBegin();
     if (mBrowse && message.resultItems()) mBrowse->foldersPaneRenameBegin(folders);
@@ -127,11 +127,11 @@ int32_t KLFileOpServiceDelegateShared::fileOperationEnd(KLFileOpMsg&) {
   // Whatever the operation's result: every pause of its begin is resumed here.
   if (mPreviewsPaused) {
     mPreviewsPaused = false;
-    if (ZRPreviewSvc* previews = mContext.previews()) previews->resume();
+    if (ZRPreviewSvc* previews = mPreviews()) previews->resume();
   }
   if (mWatcherPaused) {
     mWatcherPaused = false;
-    ZRExploreService* catalogue = mContext.explore();
+    ZRExploreService* catalogue = mCatalogue();
     if (ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr)
       watcher->fileOperationEnd(true);
   }
@@ -154,7 +154,7 @@ int32_t KLFileOpServiceDelegateShared::fileOperationComplete(KLFileOpMsg& messag
 }
 
 int32_t KLFileOpServiceDelegateShared::updatePath(KLFileOpItem* item) {
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mCatalogue();
   if (!catalogue) return 1036;
   if (item->destination().isEmpty()) return 0;
   // The operation has moved the records already; a second call finds nothing to move. A
@@ -220,8 +220,8 @@ int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
     for (const ZRQtPath& path : paths)
       keys.insert(path.text(), mBrowser && mBrowser->model() ? mBrowser->model()->getObjectIDByPath(path) : ZRExploreKey());
     if (mBrowser && paths.size() >= mBrowser->browserSelectionCount()) mBrowser->advanceSelectionAfterItemRemoval(keys.values());
-    ZRExploreService* catalogue = mContext.explore();
-    ZRPreviewSvc* previews = mContext.previews();
+    ZRExploreService* catalogue = mCatalogue();
+    ZRPreviewSvc* previews = mPreviews();
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
       const ZRQtPath path(it.key(), false);
       if (mBrowse) mBrowse->leaveFolder(path);
@@ -267,8 +267,8 @@ int32_t KLFileOpServiceDelegateShared::folderCompletion(KLFileOpMsg& message) {
 int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
   int32_t result = 0;
   KLFileOpItemGroups* groups = message.resultItems();
-  ZRExploreService* catalogue = mContext.explore();
-  ZRPreviewSvc* previews = mContext.previews();
+  ZRExploreService* catalogue = mCatalogue();
+  ZRPreviewSvc* previews = mPreviews();
   bool renamedFile = false;
   if (groups) {
     for (KLFileOpItemGroup* group : groups->groups()) {
@@ -292,7 +292,7 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         if (mBrowse) mBrowse->removePhotoFromDiskCache(source);
         if (catalogue) logFailure(catalogue->updatePath(source, destination), __LINE__);
         // The thumbnail's settings marker stays with the renamed photo.
-        if (KLFileOpModules* modules = mContext.fileOps().modules();
+        if (KLFileOpModules* modules = mFileOps().modules();
             modules && !source.isFolder() && oldKey.isValid() && newKey.isValid())
           logFailure(modules->rekeyPhotoSettings(oldKey, newKey), __LINE__);
         if (mBrowser && oldKey.isValid() && newKey.isValid() && mBrowser->gridKeysContains(oldKey)) {
@@ -325,7 +325,7 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
   if (writeable) return true;
   const bool extras = mBrowse && mBrowse->isExtrasPath(path);
   if (extras) {
-    const QString product = mContext.hostConfig().productName();
+    const QString product = mHostConfig().productName();
     MavrelMessageBox box(QMessageBox::Warning, tr("The folder cannot be changed, it is used by %1").arg(product),
                          tr("The folder contains extras (presets, borders, textures, etc.) that %1 uses.\n\nTo modify "
                             "them use the Extras Manager.")
@@ -334,10 +334,10 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
     box.button(QMessageBox::Ok)->setText(tr(" Manage Extras... "));
     box.button(QMessageBox::Cancel)->setText(tr("Ok"));
     box.exec();
-    KLFileOpModules* modules = mContext.fileOps().modules();
+    KLFileOpModules* modules = mFileOps().modules();
     if (modules && box.clickedButton() == box.button(QMessageBox::Ok)) modules->manageAssets(parentWindow());
   } else {
-    mContext.fileOps().warnPermissionDenied(true);
+    mFileOps().warnPermissionDenied(true);
   }
   return false;
 }

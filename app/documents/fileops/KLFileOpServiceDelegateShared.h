@@ -12,7 +12,7 @@
 // Reference counted (the service holds one reference while it is registered). Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLFileOpServiceDelegate.h"
 
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -30,8 +30,16 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   Q_OBJECT
 
  public:
-  // The delegate of the file operations of `context` (copied).
-  explicit KLFileOpServiceDelegateShared(const KLAppContext& context) : mContext(context) {}
+  // The delegate of the file operations of `context`; it asks the services of `context` for
+  // them, the catalogue, the previews, the product's name and its windows' parent at each
+  // use (the catalogue and the previews stop and start, and the delegate outlives the file
+  // operations' service at the end).
+  explicit KLFileOpServiceDelegateShared(const KLAppContext& context)
+      : mFileOps(context, &KLAppContext::fileOps),
+        mCatalogue(context, &KLAppContext::explore),
+        mPreviews(context, &KLAppContext::previews),
+        mHostConfig(context, &KLAppContext::hostConfig),
+        mDialogParent(context, &KLAppContext::dialogParent) {}
   void init() {}
 
   int32_t fileOperationBegin(KLFileOpMsg& message) override;
@@ -71,7 +79,11 @@ class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDele
   int32_t renameCompletion(KLFileOpMsg& message);
   bool isBrowseGrid() const;
 
-  const KLAppContext mContext;
+  KLServiceAsk<KLFileOpService&> mFileOps;
+  KLServiceAsk<ZRExploreService*> mCatalogue;
+  KLServiceAsk<ZRPreviewSvc*> mPreviews;
+  KLServiceAsk<KLHostConfig&> mHostConfig;
+  KLServiceAsk<QWidget*> mDialogParent;
   QPointer<MavrelBrowserController> mBrowser;
   KLFileOpBrowseSide* mBrowse = nullptr;
   QStringList mPendingPresets;

@@ -177,7 +177,9 @@ int32_t KLFileOp::processFile(KLFileOpItemGroup* group, KLFileOpItem* item, cons
   if (const int32_t result = reportProgress(mProcessed, item->fileName())) return result;
   bool perform = true;
   if (IFileOpSidecarTools* tools = item->sidecarTools()) {
-    if (const int32_t result = tools->copy(group, item, destination, perform)) return logged(result, __LINE__);
+    ZRHeldCore<ZRNDService> settings(mServices.photoSettingsAddRef());
+    if (const int32_t result = tools->copy(group, item, destination, settings.get(), perform))
+      return logged(result, __LINE__);
   }
   bool replace = false;
   if (group->collides()) {
@@ -250,7 +252,7 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     const ZRQtPath target = child(destination, entry->fileName(), false);
     if (!target.isEmpty()) ahead.add(entry, target, entry->role() == kFileOpRolePrimary);
   }
-  ahead.start(ZRHeldCore<ZRExploreService>(mAppContext.exploreAddRef()).get());
+  ahead.start(ZRHeldCore<ZRExploreService>(mServices.catalogueAddRef()).get());
   KLFileOpCopyAhead* const outer = mCopyAhead;
   mCopyAhead = &ahead;
   auto* inside = new KLFileOpItemGroup();
@@ -295,7 +297,7 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
       result = ZRQtPathUtils::moveFile(temporary, destination);
       if (result != 0) {
         item->setRestoresReplaced(true);
-        item->restoreReplaced(mAppContext.explore());
+        item->restoreReplaced(mServices.catalogue());
       }
     }
     if (result != 0) ZRQtPathUtils::deleteItem(temporary);
@@ -319,12 +321,12 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     if (known) known->Release();
     return logged(kZRBadArgumentErr, __LINE__);
   }
-  ZRHeldCore<ZRExploreService> catalogue(mAppContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.catalogueAddRef());
   if (!catalogue.get()) {
     if (known) known->Release();
     return 0;
   }
-  ZRHeldCore<ZRNDService> settings(mAppContext.photoSettingsAddRef());
+  ZRHeldCore<ZRNDService> settings(mServices.photoSettingsAddRef());
   // The source's record is read once, with its metadata as the catalogue holds it (or as
   // its file says when the catalogue holds none), and the copy's record made once: the
   // settings and the metadata of the copy are both given to that one record.
@@ -420,7 +422,7 @@ int32_t KLFileOp::deleteFile(KLFileOpItem*, const ZRQtPath& path) {
 }
 
 int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
-  ZRHeldCore<ZRExploreService> catalogue(mAppContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.catalogueAddRef());
   if (!catalogue.get()) return 0;
   ZRExploreKey key;
   int32_t result = catalogue.get()->keyFromPath(path, key);
@@ -438,7 +440,7 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
     return logged(result, __LINE__);
   }
   if (records.isEmpty()) return 0;
-  ZRHeldCore<ZRNDService> settings(mAppContext.photoSettingsAddRef());
+  ZRHeldCore<ZRNDService> settings(mServices.photoSettingsAddRef());
   QList<ZRExploreKey> keys;
   for (ZRExploreBaseItem* record : records) {
     if (result == 0 && settings.get() && record->type() == kExploreItemTypePhoto)
@@ -458,7 +460,7 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
 int32_t KLFileOp::moveFile(const ZRQtPath& source, const ZRQtPath& destination) {
   int32_t result = ZRQtPathUtils::moveFile(source, destination);
   if (result != 0) return logged(result, __LINE__);
-  ZRHeldCore<ZRExploreService> catalogue(mAppContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.catalogueAddRef());
   if (!catalogue.get()) return 0;
   ZRExploreKey key;
   result = catalogue.get()->keyFromPath(source, key);
@@ -471,14 +473,14 @@ int32_t KLFileOp::moveFile(const ZRQtPath& source, const ZRQtPath& destination) 
   record->Release();
   result = catalogue.get()->updatePath(source, destination);
   if (result == 0 && isPhoto) {
-    ZRHeldCore<ZRNDService> settings(mAppContext.photoSettingsAddRef());
+    ZRHeldCore<ZRNDService> settings(mServices.photoSettingsAddRef());
     if (settings.get()) result = settings.get()->updatePath(guid, source, destination);
   }
   return logged(result, __LINE__);
 }
 
 void KLFileOp::cancelBrowseProcessing(const ZRQtPath& path, bool wait) {
-  ZRHeldCore<ZRPreviewSvc> previews(mAppContext.previewsAddRef());
+  ZRHeldCore<ZRPreviewSvc> previews(mServices.previewsAddRef());
   if (previews.get()) previews.get()->cancelJobByPath(path, false, wait);
 }
 
@@ -501,7 +503,7 @@ int32_t KLFileOp::trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path) 
   const bool isSidecar = path.isXMP() || path.isCorvane();
   if (!isSidecar) {
     // Without its records the item could not come back whole: it stays, and so does the copy.
-    if (const int32_t result = snapshot.saveItemAndDescendants(mAppContext.explore(), path)) return logged(result, __LINE__);
+    if (const int32_t result = snapshot.saveItemAndDescendants(mServices.catalogue(), path)) return logged(result, __LINE__);
   }
   cancelBrowseProcessing(path, true);
   ZRQtPath inTrash;

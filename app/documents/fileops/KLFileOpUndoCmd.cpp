@@ -16,8 +16,8 @@
 
 #include <memory>
 
-KLFileOpUndoCmd::KLFileOpUndoCmd(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups)
-    : mAppContext(appContext), mCommand(command) {
+KLFileOpUndoCmd::KLFileOpUndoCmd(const KLFileOpServices& services, KLFileOpCmd command, KLFileOpItemGroups* groups)
+    : mServices(services), mCommand(command) {
   setItemGroups(groups);
 }
 
@@ -79,7 +79,7 @@ void KLFileOpUndoCmd::undo() {
     text = tr("Cannot undo %1\n\n The undo operation could not be performed because:\n\n%2")
                .arg(operation, ZRQtErrorText::instance()->getFileSystemErrorText(mError));
   }
-  MavrelMessageBox::warning(mAppContext.fileOps().parentWindow(), tr("Undo Error"), text);
+  MavrelMessageBox::warning(mServices.fileOps.parentWindow(), tr("Undo Error"), text);
   // The stack drops the command once this returns: a half-undone operation is not redone.
   setObsolete(true);
 }
@@ -100,29 +100,29 @@ KLFileOpItemGroups* flipped(KLFileOpItemGroups* groups) {
 
 int32_t KLFileOpUndoCmdCopy::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpDelete(mAppContext, turned, true));
+  const int32_t result = runOnce(new KLFileOpDelete(mServices, turned, true));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdCopy::createFileOpForRedo() { return new KLFileOpCopy(mAppContext, mItemGroups); }
+KLFileOp* KLFileOpUndoCmdCopy::createFileOpForRedo() { return new KLFileOpCopy(mServices, mItemGroups); }
 
 int32_t KLFileOpUndoCmdMove::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpMove(mAppContext, turned));
+  const int32_t result = runOnce(new KLFileOpMove(mServices, turned));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdMove::createFileOpForRedo() { return new KLFileOpMove(mAppContext, mItemGroups); }
+KLFileOp* KLFileOpUndoCmdMove::createFileOpForRedo() { return new KLFileOpMove(mServices, mItemGroups); }
 
-int32_t KLFileOpUndoRecycle::_undo() { return runOnce(new KLFileOpRestoreRecycle(mAppContext, mRedoResult)); }
+int32_t KLFileOpUndoRecycle::_undo() { return runOnce(new KLFileOpRestoreRecycle(mServices, mRedoResult)); }
 
-KLFileOp* KLFileOpUndoRecycle::createFileOpForRedo() { return new KLFileOpRecycle(mAppContext, mItemGroups); }
+KLFileOp* KLFileOpUndoRecycle::createFileOpForRedo() { return new KLFileOpRecycle(mServices, mItemGroups); }
 
-KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const KLAppContext& appContext, const ZRQtPath& parentFolder,
+KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const KLFileOpServices& services, const ZRQtPath& parentFolder,
                                                          const ZRQtPath& newFolder)
-    : KLFileOpUndoCmd(appContext, kFileOpCmdCreateFolder, nullptr) {
+    : KLFileOpUndoCmd(services, kFileOpCmdCreateFolder, nullptr) {
   KLFileOpItemGroups* groups = KLFileOpItemGroups::loadPath(newFolder, kFileOpRolePrimary, parentFolder);
   setItemGroups(groups);
   groups->Release();
@@ -130,20 +130,20 @@ KLFileOpUndoCmdCreateFolder::KLFileOpUndoCmdCreateFolder(const KLAppContext& app
 
 int32_t KLFileOpUndoCmdCreateFolder::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  auto* operation = new KLFileOpDelete(mAppContext, turned, true);
+  auto* operation = new KLFileOpDelete(mServices, turned, true);
   operation->setSynchronous(true);
   const int32_t result = runOnce(operation);
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdCreateFolder::createFileOpForRedo() { return new KLFileOpCreateFolder(mAppContext, mItemGroups); }
+KLFileOp* KLFileOpUndoCmdCreateFolder::createFileOpForRedo() { return new KLFileOpCreateFolder(mServices, mItemGroups); }
 
 int32_t KLFileOpUndoCmdRename::_undo() {
   KLFileOpItemGroups* turned = flipped(mRedoResult);
-  const int32_t result = runOnce(new KLFileOpRename(mAppContext, turned, mNewPaths, true));
+  const int32_t result = runOnce(new KLFileOpRename(mServices, turned, mNewPaths, true));
   turned->Release();
   return result;
 }
 
-KLFileOp* KLFileOpUndoCmdRename::createFileOpForRedo() { return new KLFileOpRename(mAppContext, mItemGroups, mNewPaths, false); }
+KLFileOp* KLFileOpUndoCmdRename::createFileOpForRedo() { return new KLFileOpRename(mServices, mItemGroups, mNewPaths, false); }

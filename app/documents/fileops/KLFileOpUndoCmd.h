@@ -11,8 +11,8 @@
 // Main thread; the operations run their workers under the progress window.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLFileOpItemGroups.h"
+#include "KLFileOpServices.h"
 #include "KLFileOpTypes.h"
 
 #include <ZRQtBase/ZRQtPath.h>
@@ -46,14 +46,14 @@ class KLFileOpUndoCmd : public QUndoCommand {
   bool didAnything() const;
 
  protected:
-  // The operations it makes are handed `appContext` (copied).
-  KLFileOpUndoCmd(const KLAppContext& appContext, KLFileOpCmd command, KLFileOpItemGroups* groups);
+  // The operations it makes are handed `services` (copied).
+  KLFileOpUndoCmd(const KLFileOpServices& services, KLFileOpCmd command, KLFileOpItemGroups* groups);
   // Runs the reverse operation and returns its result.
   virtual int32_t _undo() = 0;
   // A new operation of the command's kind over the item groups (the caller owns it).
   virtual KLFileOp* createFileOpForRedo() = 0;
 
-  const KLAppContext mAppContext;
+  const KLFileOpServices mServices;
   int32_t mError = 0;
   KLFileOpCmd mCommand;
   KLFileOpContext mContext = kFileOpContextBrowser;
@@ -65,8 +65,8 @@ class KLFileOpUndoCmd : public QUndoCommand {
 
 class KLFileOpUndoCmdCopy : public KLFileOpUndoCmd {
  public:
-  KLFileOpUndoCmdCopy(const KLAppContext& appContext, KLFileOpItemGroups* groups)
-      : KLFileOpUndoCmd(appContext, kFileOpCmdCopy, groups) {}
+  KLFileOpUndoCmdCopy(const KLFileOpServices& services, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(services, kFileOpCmdCopy, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -75,8 +75,8 @@ class KLFileOpUndoCmdCopy : public KLFileOpUndoCmd {
 
 class KLFileOpUndoCmdMove : public KLFileOpUndoCmd {
  public:
-  KLFileOpUndoCmdMove(const KLAppContext& appContext, KLFileOpItemGroups* groups)
-      : KLFileOpUndoCmd(appContext, kFileOpCmdMove, groups) {}
+  KLFileOpUndoCmdMove(const KLFileOpServices& services, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(services, kFileOpCmdMove, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -85,8 +85,8 @@ class KLFileOpUndoCmdMove : public KLFileOpUndoCmd {
 
 class KLFileOpUndoRecycle : public KLFileOpUndoCmd {
  public:
-  KLFileOpUndoRecycle(const KLAppContext& appContext, KLFileOpItemGroups* groups)
-      : KLFileOpUndoCmd(appContext, kFileOpCmdRecycle, groups) {}
+  KLFileOpUndoRecycle(const KLFileOpServices& services, KLFileOpItemGroups* groups)
+      : KLFileOpUndoCmd(services, kFileOpCmdRecycle, groups) {}
 
  protected:
   int32_t _undo() override;
@@ -96,7 +96,7 @@ class KLFileOpUndoRecycle : public KLFileOpUndoCmd {
 class KLFileOpUndoCmdCreateFolder : public KLFileOpUndoCmd {
  public:
   // The new folder's path inside its parent folder.
-  KLFileOpUndoCmdCreateFolder(const KLAppContext& appContext, const ZRQtPath& parentFolder, const ZRQtPath& newFolder);
+  KLFileOpUndoCmdCreateFolder(const KLFileOpServices& services, const ZRQtPath& parentFolder, const ZRQtPath& newFolder);
 
  protected:
   int32_t _undo() override;
@@ -105,8 +105,8 @@ class KLFileOpUndoCmdCreateFolder : public KLFileOpUndoCmd {
 
 class KLFileOpUndoCmdRename : public KLFileOpUndoCmd {
  public:
-  KLFileOpUndoCmdRename(const KLAppContext& appContext, KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths)
-      : KLFileOpUndoCmd(appContext, kFileOpCmdRename, groups), mNewPaths(newPaths) {}
+  KLFileOpUndoCmdRename(const KLFileOpServices& services, KLFileOpItemGroups* groups, const QList<ZRQtPath>& newPaths)
+      : KLFileOpUndoCmd(services, kFileOpCmdRename, groups), mNewPaths(newPaths) {}
 
  protected:
   int32_t _undo() override;

@@ -33,7 +33,12 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 }  // namespace
 
-KLSendTo::KLSendTo(const KLAppContext& context, QWidget* parent) : mContext(context), mParent(parent) {}
+KLSendTo::KLSendTo(const KLAppContext& context, QWidget* parent)
+    : mDocMgr(context, &KLAppContext::docMgr),
+      mHostConfig(context, &KLAppContext::hostConfig),
+      mBookmarks(context, &KLAppContext::bookmarks),
+      mSettings(context, &KLAppContext::settings),
+      mParent(parent) {}
 
 KLSendTo::~KLSendTo() = default;
 
@@ -56,18 +61,18 @@ bool KLSendTo::setImageSaveDir(KLDocEditAction action) {
     if (action == kKLDocEditAsLayer) mCopyDir.clear();
     return true;
   }
-  if (action == kKLDocEditAsLayer && mContext.docMgr().count() > 0) {
+  if (action == kKLDocEditAsLayer && mDocMgr().count() > 0) {
     mCopyDir.clear();
     return true;
   }
   if (action != kKLDocEditCopy && action != kKLDocEditAsLayer) return true;
-  MavrelMessageBox::warning(mParent, mContext.hostConfig().productName(),
+  MavrelMessageBox::warning(mParent, mHostConfig().productName(),
                             QCoreApplication::translate("KLSendTo", "You do not have write permissions for the chosen "
                                                                     "photos.  Please choose an alternate place to save "
                                                                     "the photos."));
   const QString folder =
       chooseFolder(mParent, QCoreApplication::translate("KLSendTo", "Choose an alternate place to save the photos"), QString());
-  mContext.bookmarks().addEntitledPath(ZRQtPath(folder, true));
+  mBookmarks().addEntitledPath(ZRQtPath(folder, true));
   if (folder.isEmpty() || !KLUtils::isPathWriteable(folder)) return false;
   mImageSaveDir = folder;
   mCopyDir = folder;
@@ -89,7 +94,7 @@ void KLSendTo::load(const QStringList& files, const QString& moduleId, const KLD
   mCopyDir.clear();
   if (hasNonWriteableFiles(files)) data.hasNonWriteable = true;
   else mCopyDir = QFileInfo(files.first()).absolutePath();
-  if (data.colorProfile.isEmpty()) data.colorProfile = mContext.settings().workingColorSpace();
+  if (data.colorProfile.isEmpty()) data.colorProfile = mSettings().workingColorSpace();
   data.action = kKLDocEditCopy;
 }
 

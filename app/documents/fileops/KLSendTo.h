@@ -10,7 +10,7 @@
 // Lives for one request on its caller's stack; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLDocEditOptions.h"
 
 #include <ZRDocument/ZRImageFormat.h>
@@ -35,8 +35,8 @@ class KLSendTo {
   // A folder the user picks (folders only); empty when cancelled.
   typedef std::function<QString(QWidget* parent, const QString& caption, const QString& start)> FolderChooser;
 
-  // Asks the services of `context` (copied) for the open documents, the settings and the
-  // folders the user lets it reach.
+  // Asks the services of `context` for the open documents, the product's name, the settings
+  // and the folders the user lets it reach, each at its use.
   KLSendTo(const KLAppContext& context, QWidget* parent);
   virtual ~KLSendTo();
 
@@ -57,7 +57,10 @@ class KLSendTo {
   static void setFolderChooser(const FolderChooser& chooser);
 
  protected:
-  const KLAppContext mContext;
+  KLServiceAsk<KLDocMgr&> mDocMgr;
+  KLServiceAsk<KLHostConfig&> mHostConfig;
+  KLServiceAsk<ZRBookmarkManager&> mBookmarks;
+  KLServiceAsk<KLSettings&> mSettings;  // read again when the settings are reset
   QWidget* mParent = nullptr;  // borrowed, may be null
   QString mImageSaveDir;
   QString mCopyDir;

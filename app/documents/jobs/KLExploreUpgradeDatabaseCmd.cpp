@@ -8,12 +8,16 @@
 
 #include <QCoreApplication>
 
-KLExploreUpgradeDatabaseCmd::KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress)
-    : ZRQtJob(nullptr), mProgress(progress) {
+KLExploreUpgradeDatabaseCmd::KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress, ZRExploreService* catalogue)
+    : ZRQtJob(nullptr), mProgress(progress), mCatalogue(catalogue) {
+  if (mCatalogue) mCatalogue->AddRef();
   setObjectName(QStringLiteral("Database Upgrade"));
 }
 
-KLExploreUpgradeDatabaseCmd::~KLExploreUpgradeDatabaseCmd() { wait(); }
+KLExploreUpgradeDatabaseCmd::~KLExploreUpgradeDatabaseCmd() {
+  wait();
+  if (mCatalogue) mCatalogue->Release();
+}
 
 int32_t KLExploreUpgradeDatabaseCmd::upgrade(QWidget* parent) {
   mResult = 0;
@@ -30,10 +34,8 @@ int32_t KLExploreUpgradeDatabaseCmd::upgrade(QWidget* parent) {
 }
 
 void KLExploreUpgradeDatabaseCmd::run() {
-  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
-  if (catalogue) {
-    mResult = catalogue->upgrade();
-    catalogue->Release();
+  if (mCatalogue) {
+    mResult = mCatalogue->upgrade();
   } else {
     mResult = kZRObjectNotObtainedErr;
     ZR_LOG_EVENT(mResult);

@@ -14,11 +14,13 @@
 
 class MavrelProgressMgr;
 class QWidget;
+class ZRExploreService;
 
 class KLExploreUpgradeDatabaseCmd : public ZRQtJob {
  public:
-  // `progress` is borrowed (the shared manager).
-  explicit KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress);
+  // `progress` is borrowed (the shared manager); the command keeps a reference to
+  // `catalogue`, the catalogue it converts (null: there is none to convert).
+  KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress, ZRExploreService* catalogue);
   ~KLExploreUpgradeDatabaseCmd() override;
 
   // The progress window stands over `parent` (or over no window when null).
@@ -30,4 +32,5 @@ class KLExploreUpgradeDatabaseCmd : public ZRQtJob {
  private:
   int32_t mResult = 0;               // written by the run, read after it ended
   MavrelProgressMgr* mProgress;      // not owned
+  ZRExploreService* mCatalogue;      // one reference, or null
 };

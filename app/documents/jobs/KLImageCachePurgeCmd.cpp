@@ -16,7 +16,6 @@ void KLImageCachePurgeCmd::setCache(ZRImageCache* cache) {
 }
 
 int32_t KLImageCachePurgeCmd::purge(bool synchronous, QWidget* parent) {
-  if (mProgress == nullptr) mProgress = MavrelProgressMgr::sharedInstance();
   mSynchronous = synchronous;
   if (synchronous) {
     run();

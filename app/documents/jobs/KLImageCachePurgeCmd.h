@@ -16,12 +16,12 @@ class ZRImageCache;
 
 class KLImageCachePurgeCmd : public ZRQtJob {
  public:
-  KLImageCachePurgeCmd() : ZRQtJob(nullptr) {}
+  // Runs under `progress`, which must outlive the command.
+  explicit KLImageCachePurgeCmd(MavrelProgressMgr& progress) : ZRQtJob(nullptr), mProgress(&progress) {}
   ~KLImageCachePurgeCmd() override;
 
   // Retains the cache (borrowed), releasing the one held before.
   void setCache(ZRImageCache* cache);
-  void setProgress(MavrelProgressMgr* progress) { mProgress = progress; }
   void setTitle(const QString& title) { mTitle = title; }
   int32_t purge(bool synchronous, QWidget* parent);
   int32_t result() const { return mResult; }
@@ -31,7 +31,7 @@ class KLImageCachePurgeCmd : public ZRQtJob {
 
  private:
   ZRImageCache* mCache = nullptr;         // one reference
-  MavrelProgressMgr* mProgress = nullptr;  // not owned
+  MavrelProgressMgr* mProgress;  // not owned, never null
   int32_t mResult = 0;
   QString mTitle;
   bool mSynchronous = false;

@@ -33,9 +33,10 @@ KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context) : KLImportPres
 
 KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths)
     : ZRQtJob(nullptr),
-      mContext(context),
+      mDialogParent(context, &KLAppContext::dialogParent),
+      mProgress(context, &KLAppContext::progress),
       mFilter(translated("Corvane Lumex Preset (*%1);;Legacy Effects (*.ZREffects)").arg(ZRNDService::kRawPresetExtension)),
-      mService(mContext.photoSettingsAddRef()),
+      mService(context.photoSettingsAddRef()),
       mPaths(paths) {}
 
 KLImportPresetCmd::~KLImportPresetCmd() {
@@ -50,13 +51,13 @@ void KLImportPresetCmd::undo() { mResult = kZRNotSupportedErr; }
 int32_t KLImportPresetCmd::import() {
   if (mPaths.isEmpty()) {
     const QStringList files = chooseFiles ? chooseFiles(translated("Import Presets"), mFilter)
-                                          : QFileDialog::getOpenFileNames(mContext.dialogParent(), translated("Import Presets"),
+                                          : QFileDialog::getOpenFileNames(mDialogParent(), translated("Import Presets"),
                                                                           QString(), mFilter);
     for (const QString& file : files) mPaths.append(ZRQtPath(file));
     if (mPaths.isEmpty()) return 0;
   }
   MavrelCategorySelectDialog dialog(
-      mContext.dialogParent(), [this](const QString& name) { return categoryExists(name); },
+      mDialogParent(), [this](const QString& name) { return categoryExists(name); },
       [this](const QString& name) { addCategory(name); }, [this] { return getCategories(); });
   if (dialog.exec() != QDialog::Accepted || dialog.categoryName().isEmpty()) return 0;
   mCategoryName = dialog.categoryName();
@@ -66,8 +67,8 @@ int32_t KLImportPresetCmd::import() {
 }
 
 int32_t KLImportPresetCmd::execute() {
-  MavrelProgressMgr* progress = &mContext.progress();
-  progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
+  MavrelProgressMgr* progress = &mProgress();
+  progress->beginProgress(mDialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(translated("Importing presets"));
   progress->setCancelEnabled(true);
   start();
@@ -78,7 +79,7 @@ int32_t KLImportPresetCmd::execute() {
 }
 
 void KLImportPresetCmd::run() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mProgress();
   ZRNDPresetCategory* category = nullptr;
   int32_t result = mService ? mService->getCategoryByNameCopy(kUserType, mCategoryName, category, 0) : kZRNotFoundErr;
   if (result != 0) {
@@ -162,12 +163,12 @@ int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath& path, cons
 void KLImportPresetCmd::showSummaryDialog() {
   const QString title = translated("Preset Import");
   if (mErrors == 0) {
-    MavrelMessageBox::information(mContext.dialogParent(), title, translated("Imported %1 presets.").arg(mImported),
+    MavrelMessageBox::information(mDialogParent(), title, translated("Imported %1 presets.").arg(mImported),
                                   MavrelMessageBox::Ok);
     return;
   }
   MavrelMessageBox box(QMessageBox::Warning, title, translated("Imported %1 presets with %2 errors.").arg(mImported).arg(mErrors),
-                       MavrelMessageBox::NoButton, mContext.dialogParent());
+                       MavrelMessageBox::NoButton, mDialogParent());
   box.addButton(translated("Close"), QMessageBox::AcceptRole);
   QPushButton* showLog = box.addButton(translated("Show Log"), QMessageBox::RejectRole);
   box.exec();

@@ -16,7 +16,7 @@
 // reads the counts only afterwards.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRQtBase/ZRQtPath.h>
 
@@ -33,7 +33,8 @@ class ZRNDService;
 
 class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
  public:
-  // The command asks the services of `context` (copied) for its windows and its progress.
+  // The command takes a reference to the per-photo settings of `context` and asks it for
+  // its windows and its progress at each use.
   explicit KLImportPresetCmd(const KLAppContext& context);
   KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths);
   ~KLImportPresetCmd() override;
@@ -64,7 +65,8 @@ class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  KLServiceAsk<QWidget*> mDialogParent;  // null while no main window is installed
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
   QString mFilter;
   ZRNDService* mService;  // one reference, or null
   QList<ZRQtPath> mPaths;

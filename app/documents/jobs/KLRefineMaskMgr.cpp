@@ -62,7 +62,8 @@ void releaseAll(std::initializer_list<__ZRImage*> images) {
 
 }  // namespace
 
-KLRefineMaskMgr::KLRefineMaskMgr(const KLAppContext& context) : mContext(context), mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
+KLRefineMaskMgr::KLRefineMaskMgr(const KLAppContext& context)
+    : mProgress(context, &KLAppContext::progress), mDialogParent(context, &KLAppContext::dialogParent), mQueue("RefineMaskMgr", ZRProcessGetNumProcessors()) {}
 
 KLRefineMaskMgr* KLRefineMaskMgr::sharedInstance() { return &KLAppServiceProvider::process("mask refinement").refineMasks(); }
 
@@ -127,10 +128,10 @@ int32_t KLRefineMaskMgr::apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect
   request->progress = callerProgress;
   MavrelProgressMgr* progressMgr = nullptr;
   if (useProgressWindow && onMainThread()) {
-    progressMgr = &mContext.progress();
+    progressMgr = &mProgress();
     // One modal window at a time: inside another run's window this request only blocks.
     if (progressMgr->progressRunning() ||
-        progressMgr->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progressMgr->beginProgress(mDialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progressMgr = nullptr;
   }
   request->window = progressMgr;

@@ -9,7 +9,7 @@
 // its caller and reports to the progress record the caller set, if any.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLManagedTaskQueue.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -25,7 +25,7 @@ struct KLRefineMaskRequest;
 
 class KLRefineMaskMgr {
  public:
-  // Asks the services of `context` (copied) for the progress window and its parent.
+  // Asks the services of `context` for the progress window and its parent at each use.
   explicit KLRefineMaskMgr(const KLAppContext& context);
 
   // The engine call a tile job makes (ZREffectsGenerateMatte's signature).
@@ -84,6 +84,7 @@ class KLRefineMaskMgr {
   static void jobComplete(KLRefineMaskRequest& request, int32_t result);
   MatteFunction matteFunction() const;
 
-  const KLAppContext mContext;
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
+  KLServiceAsk<QWidget*> mDialogParent;  // null while no main window is installed
   KLManagedTaskQueue mQueue;  // a worker per processor
 };

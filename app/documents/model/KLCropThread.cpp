@@ -61,9 +61,9 @@ int32_t KLCropThread::apply(QList<int>& done) {
   const int32_t held = holdLayers();
 
   QCoreApplication* app = QCoreApplication::instance();
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
-  if (onMainThread && progress->beginProgress(mDoc->context().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+  if (onMainThread && progress->beginProgress(mDoc->services().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setTitle(title());
     progress->setCancelEnabled(false);
     start();
@@ -108,7 +108,7 @@ int32_t KLCropThread::apply(QList<int>& done) {
 
 void KLCropThread::run() {
   mResult.store(makeImages());
-  mDoc->context().progress().endProgress();
+  mDoc->services().progress().endProgress();
 }
 
 int32_t KLCropThread::holdLayers() {
@@ -135,7 +135,7 @@ int32_t KLCropThread::holdLayers() {
 }
 
 int32_t KLCropThread::makeImages() {
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   for (size_t i = 0; i < mWork.size(); ++i) {
     const int32_t result = makeImages(mWork[i]);
     if (result != 0) return result;
@@ -161,12 +161,12 @@ int32_t KLCropThread::makeImages(LayerWork& work) {
   if (!work.source) return failed("the move", kZRNoResultErr);
   // Everything of a layer is moved before any of it counts as made, so a mask that cannot
   // be moved leaves the layer out. TransformOneImage logs its own failures.
-  HeldImage moved(KLDocLayerTransforms::TransformOneImage(mDoc->context().effects(), work.source.get(), work.placement, false));
+  HeldImage moved(KLDocLayerTransforms::TransformOneImage(mDoc->services().effects(), work.source.get(), work.placement, false));
   if (!moved) return kZRNoResultErr;
   std::array<HeldImage, kKLMaskTypeCount> masks;
   for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
     if (!work.sourceMasks[type]) continue;
-    masks[type].reset(KLDocLayerTransforms::TransformOneImage(mDoc->context().effects(), work.sourceMasks[type].get(), work.placement, true));
+    masks[type].reset(KLDocLayerTransforms::TransformOneImage(mDoc->services().effects(), work.sourceMasks[type].get(), work.placement, true));
     if (!masks[type]) return kZRNoResultErr;
   }
   work.moved = std::move(moved);

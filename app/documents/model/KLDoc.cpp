@@ -85,8 +85,8 @@ struct KLDoc::LoadSnapshot {
 };
 
 // Batch workers make documents side by side: the number is taken atomically.
-KLDoc::KLDoc(const KLAppContext& context)
-    : mDocID(std::atomic_ref<int32_t>(sNextDocID).fetch_add(1) + 1), mContext(context), mDocEmitter(new KLDocEmitter()) {}
+KLDoc::KLDoc(const KLDocServices& services)
+    : mDocID(std::atomic_ref<int32_t>(sNextDocID).fetch_add(1) + 1), mServices(services), mDocEmitter(new KLDocEmitter()) {}
 
 KLDoc::~KLDoc() {
   releaseGroup();
@@ -122,13 +122,13 @@ void KLDoc::init(ZRCoreView* view) {
     mToolManager->Dispose();
     mToolManager->Release();
   }
-  mToolManager = KLDocToolManager::make(kHBXPreviewerCoreView, mContext);
+  mToolManager = mServices.toolManagers(kHBXPreviewerCoreView);
   if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
 }
 
 KLDocToolManager* KLDoc::ensureToolManager() {
   if (mToolManager == nullptr) {
-    mToolManager = KLDocToolManager::make(mPreviewerKind, mContext);
+    mToolManager = mServices.toolManagers(mPreviewerKind);
     if (mToolManager != nullptr) mToolManager->Init(nullptr, hostInterface(), this);
   }
   return mToolManager;
@@ -282,7 +282,7 @@ int32_t KLDoc::lensData(HBXLensData& data) {
 
 QString KLDoc::exploreGlobalID() {
   const QString path = docPath();
-  ZRExploreService* catalogue = mContext.exploreAddRef();
+  ZRExploreService* catalogue = mServices.exploreAddRef();
   if (path.isEmpty() || catalogue == nullptr) {
     if (catalogue != nullptr) catalogue->Release();
     return QString();
@@ -305,7 +305,7 @@ QString KLDoc::exploreGlobalID() {
 
 ZRExploreKey KLDoc::exploreKey() {
   const QString path = docPath();
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mServices.explore();
   ZRExploreKey key;
   if (path.isEmpty() || catalogue == nullptr) return key;
   catalogue->keyFromPath(ZRQtPath(path), key);
@@ -327,7 +327,7 @@ void KLDoc::dumpLayerInfo() {
   }
 }
 
-bool KLDoc::showDebugMenu() { return mContext.settings().mShowDebug != 0; }
+bool KLDoc::showDebugMenu() { return mServices.settings().mShowDebug != 0; }
 
 // ---- Tree item -------------------------------------------------------------------------------
 
@@ -447,7 +447,7 @@ int32_t KLDoc::DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsign
     if (!keepID) layer->SetLayerID(layer->GetLayerID());
     mDirty = 1;
     if (emitSignal && mPreviewModel != nullptr) {
-      mContext.emitter().emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
+      mServices.emitter().emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
                                                       false);
       flushPreviewVRAMCache();
       refresh(4);
@@ -465,7 +465,7 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   KLLayer* removed = mLayers.at(static_cast<int>(index));
   const bool notify = emitSignal != 0 && mPreviewModel != nullptr;
   if (notify)
-    mContext.emitter().emitDocModelMsg(
+    mServices.emitter().emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
   if (mNativeDoc != nullptr) ZRDocRemoveLayer(mNativeDoc, removed->GetLayerRef());
   if (mPreviewModel != nullptr && removed->GetPreviewLayerRef() != nullptr)
@@ -476,7 +476,7 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   removed->Release();
   mDirty = 1;
   if (notify)
-    mContext.emitter().emitDocModelMsg(
+    mServices.emitter().emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
   if (notify) {
     flushPreviewVRAMCache();
@@ -506,7 +506,7 @@ void KLDoc::setTargetLayerInternal(KLLayer* layer) {
   if (mPreviewModel != nullptr) (void)prepareLayerForBrushing(mTargetLayer, layer);  // logged where it failed
   mTargetLayer = layer;
   if (mPreviewModel == nullptr) return;
-  if (changed) mContext.emitter().emitTargetLayerChanged(layer);
+  if (changed) mServices.emitter().emitTargetLayerChanged(layer);
   // The mask bug tool follows the target layer while it is the current tool.
   if (changed && mToolManager != nullptr && mToolManager->CurrentToolName() == kHBXPreviewerToolMaskBug) {
     if (auto* tool = dynamic_cast<KLDocMaskBugTool*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
@@ -573,12 +573,12 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
     const int32_t count = layerCount();
     const bool notify = mPreviewModel != nullptr;
     if (notify)
-      mContext.emitter().emitDocModelMsg(
+      mServices.emitter().emitDocModelMsg(
           KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, 0, 0, count));
     for (int i = count - 1; i >= 0; --i) DoDeleteLayer(mLayers.at(i), i, 0);
     ClearTargetLayer();
     if (notify)
-      mContext.emitter().emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, 0, 0, count));
+      mServices.emitter().emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, 0, 0, count));
   }
   mOriginalDepth = ZRDocGetOriginalDepth(doc);
 
@@ -592,7 +592,7 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
   } releaseNormalized{normalized};
   if (result != 0) return fail(result);
 
-  setDefaultColorProfileIfNecessary(normalized, mContext.settings().workingColorSpace());
+  setDefaultColorProfileIfNecessary(normalized, mServices.settings().workingColorSpace());
 
   unsigned addFlags = 0;
   if (status == kKLDocLoadFile) {
@@ -693,7 +693,7 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
   }
   if (added > 0) {
     if (status == kKLDocLoadFile) mDirty = 0;
-    else if (mPreviewModel != nullptr) mContext.emitter().emitLayersAdded(mDocID, index, added, true);
+    else if (mPreviewModel != nullptr) mServices.emitter().emitLayersAdded(mDocID, index, added, true);
   }
   if (result != 0) ZRLogUTF8("KLDoc::loadLayers() There was an issue loading layers %d\n", result);
   return result;

@@ -32,7 +32,7 @@
 #include "KLDocMasks.h"
 #include "KLDocSaver.h"
 #include "KLDocSmartLayers.h"
-#include "KLAppContext.h"
+#include "KLDocServices.h"
 #include "KLLayerDocContext.h"
 #include "KLTreeItem.h"
 
@@ -76,11 +76,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
  public:
   static constexpr int32_t kOverlayLayerID = 0x7fff;
 
-  // The document asks the services of `context` (copied) for what it needs.
-  explicit KLDoc(const KLAppContext& context);
+  // The document keeps the services it uses (a maker hands its own context: see
+  // KLDocServices).
+  explicit KLDoc(const KLDocServices& services);
 
-  // What the document was handed; the parts and jobs it makes ask it too.
-  const KLAppContext& context() const { return mContext; }
+  // What the document was handed; the parts and jobs it makes use it too.
+  const KLDocServices& services() const { return mServices; }
 
   // ---- Binding -----------------------------------------------------------------------------
   // The old previewer (kind 1): the document shows its layers in the preview widget's
@@ -579,7 +580,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
     return mLayerTransforms.DoTransformLayer(index, transform);
   }
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask) {
-    return KLDocLayerTransforms::TransformOneImage(mContext.effects(), image, transform, isMask);
+    return KLDocLayerTransforms::TransformOneImage(mServices.effects(), image, transform, isMask);
   }
   void SetTransformToolForLayer(KLLayer* layer) { mLayerTransforms.SetTransformToolForLayer(layer); }
   ZROrientation GetAnchorOri() const { return mLayerTransforms.GetAnchorOri(); }
@@ -663,7 +664,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRCoreViewController* mViewController = nullptr;   // retained
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
   bool mProfileConverted = false;
-  const KLAppContext mContext;
+  const KLDocServices mServices;
   KLDocEmitter* mDocEmitter = nullptr;  // owned
   KLDocSaver mSaver{*this};
   KLDocDrawing mDrawing{*this};

@@ -28,12 +28,12 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   mPreviewerKind = kind;
   mPreviewWidget = preview;
   mSecondPreview = second;
-  if (mToolManager == nullptr) mToolManager = KLDocToolManager::make(kind, mContext);
+  if (mToolManager == nullptr) mToolManager = mServices.toolManagers(kind);
   else mToolManager->setPreviewerKind(kind);
   if (mToolManager != nullptr) mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
   // The zoom controls of the window follow the preview's zoom stop.
-  KLEmitter& hub = mContext.emitter();
+  KLEmitter& hub = mServices.emitter();
   QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, &hub, &KLEmitter::emitZoomStopChanged,
                    Qt::UniqueConnection);
   // And its magnification: a fitted view refits whenever its size changes (the window's
@@ -95,7 +95,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   return updateOverlayLayer();
 }
 
-HBXHost* KLDoc::hostInterface() const { return mContext.windowHost(); }
+HBXHost* KLDoc::hostInterface() const { return mServices.windowHost(); }
 
 void KLDoc::setCurrent() {
   if (mPreviewerKind == kHBXPreviewerOld && mPreviewWidget != nullptr) ZRPreviewModelSetCurrentModel(mPreviewModel);

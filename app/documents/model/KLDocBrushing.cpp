@@ -24,7 +24,7 @@ void keepResident(KLMask* mask, bool keep) {
 
 int32_t KLDoc::prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget) {
   // Only a module that paints masks (or the document on its own) has strokes to prepare.
-  if (const KLDocModules* modules = mContext.docMgr().modules();
+  if (const KLDocModules* modules = mServices.docMgr().modules();
       modules != nullptr && !modules->currentModuleAllowsMaskBrushing())
     return kZRNoErr;
   if (oldTarget != nullptr && oldTarget != newTarget) keepResident(oldTarget->GetMaskWithType(kKLMaskTypeBrush), false);

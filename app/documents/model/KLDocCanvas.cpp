@@ -373,7 +373,7 @@ void KLDocCanvas::trimLayersDone(const QList<int>& indexes) {
   mDoc.refresh(4);
   if (HBXToolManager* tools = mDoc.toolManager())
     if (HBXToolCtrlrBase* trim = tools->GetTool(kHBXPreviewerToolTrim)) trim->ResetState();
-  mDoc.context().emitter().emitHideToolbarCommitWidget();
+  mDoc.services().emitter().emitHideToolbarCommitWidget();
   reinitCropIfActive();
 }
 
@@ -530,5 +530,5 @@ void KLDoc::canvasBoundsChanged() {
   if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRMetaDataSetDimensions(meta, &size);
   // By its id: the crop announces it from its worker, and the document may be closed by the
   // time the window hears of it.
-  mContext.emitter().emitCanvasSizeChanged(docID());
+  mServices.emitter().emitCanvasSizeChanged(docID());
 }

@@ -66,7 +66,7 @@ void KLDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet fac
   }
   if (notify && (changed || last == ZRFourCharCode("cmSN"))) {
     widget->refreshAndNotifyImagingSceneChanged();
-    mContext.emitter().emitShowMaskModeChanged(mode, facets);
+    mServices.emitter().emitShowMaskModeChanged(mode, facets);
   }
 }
 
@@ -359,7 +359,7 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect 
   const bool holdDrawing = app != nullptr && QThread::currentThread() == app->thread() && isDrawingEnabled();
   if (holdDrawing) setDrawingEnabled(false);
   const int32_t answer =
-      mContext.refineMasks().apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
+      mServices.refineMasks().apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
   if (holdDrawing) setDrawingEnabled(true);
   return answer;
 }

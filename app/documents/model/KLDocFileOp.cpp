@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("KLDocFileOp", text); }
@@ -41,17 +43,18 @@ QString fromCFString(CFStringRef text) {
 }
 
 // Usage is recorded on the main thread, where the main window lives.
-void trackFeature(const KLAppContext& context, CFStringRef feature) {
+void trackFeature(const KLServiceAsk<HBXHost*>& windowHost, CFStringRef feature) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;
-  QMetaObject::invokeMethod(app, [context, feature] {
-    if (HBXHost* host = context.windowHost()) host->trackFeature(feature);
+  QMetaObject::invokeMethod(app, [windowHost, feature] {
+    if (HBXHost* host = windowHost()) host->trackFeature(feature);
   }, Qt::QueuedConnection);
 }
 
 }  // namespace
 
-KLDocFileOp::KLDocFileOp(const KLAppContext& context) : mContext(context), mFormatOptions(ZRImageFormatOptionsCreate()) {}
+KLDocFileOp::KLDocFileOp(MavrelProgressMgr& progress, KLServiceAsk<HBXHost*> windowHost)
+    : mProgress(progress), mWindowHost(std::move(windowHost)), mFormatOptions(ZRImageFormatOptionsCreate()) {}
 
 KLDocFileOp::~KLDocFileOp() {
   if (mFormatOptions != nullptr) ZRImageFormatOptionsRelease(mFormatOptions);
@@ -101,7 +104,7 @@ QString KLDocFileOp::titleFor(const QString& path, int32_t index, int32_t count)
 
 void KLDocFileOp::updateTitle(const QString& path, int32_t index, int32_t count) {
   // The title belongs to the progress window on the main thread; the job runs on a worker.
-  MavrelProgressMgr* manager = &mContext.progress();
+  MavrelProgressMgr* manager = &mProgress;
   const QString title = titleFor(path, index, count);
   QMetaObject::invokeMethod(manager, [manager, title] { manager->setTitle(title); }, Qt::AutoConnection);
 }
@@ -119,13 +122,13 @@ const char* KLDocFileOp::implementationName(int32_t implementation) {
 void KLDocFileOp::trackLoadedImageUsingImageFormat(int32_t implementation) {
   switch (implementation) {
     case kZRImageFormatImplLibRaw:
-      trackFeature(mContext, kZRAnalyticsUsedLibRaw);
-      trackFeature(mContext, kZRAnalyticsLoadedImageUsingLibRaw);
+      trackFeature(mWindowHost, kZRAnalyticsUsedLibRaw);
+      trackFeature(mWindowHost, kZRAnalyticsLoadedImageUsingLibRaw);
       break;
-    case kZRImageFormatImplImageIO: trackFeature(mContext, kZRAnalyticsLoadedImageUsingImageIO); break;
-    case kZRImageFormatImplLumex: trackFeature(mContext, kZRAnalyticsLoadedImageUsingZRLumex); break;
-    case kZRImageFormatImplDNG: trackFeature(mContext, kZRAnalyticsLoadedImageUsingAdobeDNG); break;
-    default: trackFeature(mContext, kZRAnalyticsLoadedImageUsingDefault); break;
+    case kZRImageFormatImplImageIO: trackFeature(mWindowHost, kZRAnalyticsLoadedImageUsingImageIO); break;
+    case kZRImageFormatImplLumex: trackFeature(mWindowHost, kZRAnalyticsLoadedImageUsingZRLumex); break;
+    case kZRImageFormatImplDNG: trackFeature(mWindowHost, kZRAnalyticsLoadedImageUsingAdobeDNG); break;
+    default: trackFeature(mWindowHost, kZRAnalyticsLoadedImageUsingDefault); break;
   }
 }
 
@@ -183,7 +186,7 @@ void KLDocFileOp::applyCopyFormat(__ZRDoc* doc, int32_t depth, int32_t resolutio
 }
 
 void KLDocFileOp::load() {
-  MavrelProgressMgr* manager = &mContext.progress();
+  MavrelProgressMgr* manager = &mProgress;
   __ZRProgress* progress = manager->progress();
   const int32_t count = static_cast<int32_t>(mFiles.size());
   int32_t code = 0;
@@ -274,7 +277,7 @@ void KLDocFileOp::load() {
 
 void KLDocFileOp::save() {
   updateTitle(mSavePath, 0, 1);
-  MavrelProgressMgr* manager = &mContext.progress();
+  MavrelProgressMgr* manager = &mProgress;
   mSaveResult = mDoc != nullptr
                     ? mDoc->saver().save(mSavePath, mSaveFormat, mJPEGQuality, mAsCopy, mSettingsPreset, manager->progress())
                     : kZRBadArgumentErr;

@@ -11,7 +11,7 @@
 // is true exactly while Run runs.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLDocMsg.h"
 
 #include <ZRCore/CBaseProgress.h>
@@ -26,13 +26,16 @@
 #include <atomic>
 #include <functional>
 
+class HBXHost;
 class KLDoc;
+class MavrelProgressMgr;
 class ZRNDPresetWrapper;
 
 class KLDocFileOp : public CBaseTask {
  public:
-  // `context` is the document manager's; the job shows its progress through it.
-  explicit KLDocFileOp(const KLAppContext& context);
+  // The job shows its progress in `progress` and reports the decoders it used to the window's
+  // host that `windowHost` answers on the main thread (none without a main window).
+  KLDocFileOp(MavrelProgressMgr& progress, KLServiceAsk<HBXHost*> windowHost);
 
   // Mode 1: the files to decode, in order; `compositeOnly` reads layered files as their
   // composite.
@@ -86,7 +89,8 @@ class KLDocFileOp : public CBaseTask {
   ~KLDocFileOp() override;
 
  private:
-  const KLAppContext mContext;
+  MavrelProgressMgr& mProgress;
+  const KLServiceAsk<HBXHost*> mWindowHost;
 
   void load();
   void save();

@@ -14,7 +14,7 @@ int32_t KLDoc::createFillLayer(int index) {
   int32_t id = 0;
   // Flag 2: the layer's pixels are about to be coloured, so they are not cleared first.
   const int32_t result = makeNewLayer(name, index, 2, nullptr, nullptr, id);
-  if (result == 0 && mPreviewModel != nullptr) mContext.emitter().emitLayersAdded(mDocID, index, 1, true);
+  if (result == 0 && mPreviewModel != nullptr) mServices.emitter().emitLayersAdded(mDocID, index, 1, true);
   return result;
 }
 

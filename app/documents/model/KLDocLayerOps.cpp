@@ -112,7 +112,7 @@ int32_t KLDoc::DoDuplicateLayers(CFArrayRef sources, int position, bool emitSign
   // `made` holds the copies from the last source to the first.
   std::reverse(made.begin(), made.end());
   if (emitSignal && mPreviewModel != nullptr)
-    mContext.emitter().emitLayersAdded(mDocID, position, static_cast<int>(count), true);
+    mServices.emitter().emitLayersAdded(mDocID, position, static_cast<int>(count), true);
   if (out != nullptr) *out = made;
   for (KLLayer* copy : made) copy->Release();
   return 0;
@@ -169,7 +169,7 @@ int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& in
 }
 
 int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& merged) {
-  MavrelProgressMgr* manager = &mContext.progress();
+  MavrelProgressMgr* manager = &mServices.progress();
   const bool report = manager->progressRunning();
   if (report) manager->beginStage(0, QCoreApplication::translate("KLDoc", "Merging Layers"),
                                   std::max(0, static_cast<int>(layers.size()) - 1));
@@ -209,7 +209,7 @@ int32_t KLDoc::DoMergeLayersStage2(const QList<KLLayer*>& layers, const QList<in
     for (const auto& entry : removed) DoAddLayer(entry.first, entry.second, true, 1);
   } else if (mPreviewModel != nullptr) {
     // The layers pane selects the merged layer.
-    mContext.emitter().emitLayersAdded(mDocID, position, 1, true);
+    mServices.emitter().emitLayersAdded(mDocID, position, 1, true);
   }
   for (const auto& entry : removed) entry.first->Release();
   if (result == 0) out = layer;
@@ -316,7 +316,7 @@ void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
     // The layers model needs the destination to begin the move.
     KLDocModelMsg message(kKLDocModelMsgRowWillMove, mDocID, from, 0, 1);
     message.mDestinationRow = to;
-    mContext.emitter().emitDocModelMsg(message);
+    mServices.emitter().emitDocModelMsg(message);
   }
   mLayers.move(from, to);
   if (mPreviewModel != nullptr && layer->GetPreviewLayerRef() != nullptr)
@@ -324,7 +324,7 @@ void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
                             anchor->GetLayerID());
   if (mNativeDoc != nullptr) ZRDocMoveLayer(mNativeDoc, from, to);
   mDirty = 1;
-  if (notify) mContext.emitter().emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, mDocID, from, 0, 1));
+  if (notify) mServices.emitter().emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, mDocID, from, 0, 1));
 }
 
 void KLDoc::DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet, bool refresh) {
@@ -391,7 +391,7 @@ void KLDoc::LayerChanged(int index) {
 
 // A document without a preview has no layers pane to tell.
 void KLDoc::LayersChanged(QList<int>& indexes) {
-  if (mPreviewModel != nullptr) mContext.emitter().emitLayersChanged(indexes, false);
+  if (mPreviewModel != nullptr) mServices.emitter().emitLayersChanged(indexes, false);
 }
 
 void KLDoc::doShowLayers(const QList<bool>& flags, ZRPreviewDisplayModeFacet facet) {

@@ -63,7 +63,7 @@ int32_t KLDocLayerTransforms::TransformLayer(int index, ZROrientation orientatio
   const bool atAnchor = std::memcmp(&orientation, &anchor, sizeof orientation) == 0;
   if (!KLDoc::AreTransformsEqual(transform, applied) && !atAnchor && !layer->InTransformMode()) {
     layer->SetInTransformMode(true);
-    mDoc.context().emitter().emitShowToolbarCommitWidget();
+    mDoc.services().emitter().emitShowToolbarCommitWidget();
   }
   int32_t result = 0;
   if (previewOnly) mDoc.refresh(4);

@@ -146,7 +146,7 @@ bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     word = QCoreApplication::translate("QObject", "Crop");
     scope = QCoreApplication::translate("QObject", " will simplify the mask on all layers.");
   } else if (reason == HBXFourCC("BBMt") || reason == HBXFourCC("BBMx")) {
-    KLDoc* current = mDoc.context().docMgr().current();
+    KLDoc* current = mDoc.services().docMgr().current();
     KLDoc* doc = current != nullptr ? current : &mDoc;
     if (!doc->maskEdits().hasBugMasks(doc->GetTargetLayer())) return true;
     word = QCoreApplication::translate("QObject", reason == HBXFourCC("BBMt") ? "Trim" : "Transform");
@@ -155,7 +155,7 @@ bool KLDocMasks::burnBugMasksPrompt(HBXBurnBugMaskReason reason) {
     return true;
   }
   MavrelMessageBox box(QMessageBox::Warning, QCoreApplication::translate("QObject", "Bug Masks"), word + scope,
-                       QMessageBox::Ok | QMessageBox::Cancel, mDoc.context().dialogParent());
+                       QMessageBox::Ok | QMessageBox::Cancel, mDoc.services().dialogParent());
   box.setInformativeText(QCoreApplication::translate(
       "QObject",
       "Simplifying masks flattens the Masking Bugs and Masking Brush together. Your Masking Bugs will no longer be "
@@ -423,7 +423,7 @@ void KLDocMasks::toggleBrushMode() {
     mode = next(brush->Mode());
     brush->SetMode(mode);
   }
-  mDoc.context().emitter().emitBrushModeChanged(mode);
+  mDoc.services().emitter().emitBrushModeChanged(mode);
   mDoc.refresh(2);
 }
 

@@ -30,9 +30,9 @@ KLDocMergeThread::~KLDocMergeThread() {
 int32_t KLDocMergeThread::apply() {
   mOut = nullptr;
   QCoreApplication* app = QCoreApplication::instance();
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
-  if (onMainThread && progress->beginProgress(mDoc->context().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+  if (onMainThread && progress->beginProgress(mDoc->services().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     if (!mLayers.isEmpty() && mLayers.first() != nullptr)
       progress->setTitle(ZRQtStringUtils::createQStringFromCFStringRef(mLayers.first()->LayerName()));
@@ -54,5 +54,5 @@ void KLDocMergeThread::run() {
   mMerged = merged;
   // Ends the main thread's modal loop (kept when it arrives before the loop starts); in
   // place, with no progress of ours running, it changes nothing.
-  if (isRunning()) mDoc->context().progress().endProgress();
+  if (isRunning()) mDoc->services().progress().endProgress();
 }

@@ -61,7 +61,13 @@ QString fromCF(CFStringRef text) {
 
 KLDocMgr* KLDocMgr::sharedInstance() { return &KLAppServiceProvider::process("documents").docMgr(); }
 
-KLDocMgr::KLDocMgr(const KLAppContext& context) : mContext(context), mQueue(new CBaseTaskQueue()) {
+KLDocMgr::KLDocMgr(const KLAppContext& context, const EditOptionsDialog& dialogsOverWindow)
+    : mDocServices(context),
+      mHostConfig(context, &KLAppContext::hostConfig),
+      mAppWindow(context, &KLAppContext::window),
+      mPreviewsAddRef(context, &KLAppContext::previewsAddRef),
+      mDialogsOverWindow(dialogsOverWindow),
+      mQueue(new CBaseTaskQueue()) {
   qRegisterMetaType<KLDocMsg>("KLDocMsg");
   qRegisterMetaType<KLDocModelMsg>("KLDocModelMsg");
   connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
@@ -110,7 +116,7 @@ HBXPreviewer KLDocMgr::previewerFor(const QString& moduleID) const {
 KLDocWindow* KLDocMgr::window() const {
   if (mWindow != nullptr) return mWindow;
   // Without one of its own, the installed application window when it shows documents.
-  return dynamic_cast<KLDocWindow*>(mContext.window());
+  return dynamic_cast<KLDocWindow*>(mAppWindow());
 }
 
 int32_t KLDocMgr::initialize() {
@@ -152,24 +158,24 @@ int32_t KLDocMgr::insertDoc(KLDoc* doc, int index) {
   doc->AddRef();
   if (index < 0 || index > mDocs.size()) mDocs.append(doc);
   else mDocs.insert(index, doc);
-  mContext.emitter().emitDocAdded(doc->docID());
+  mDocServices.emitter().emitDocAdded(doc->docID());
   return 0;
 }
 
 void KLDocMgr::removeDoc(KLDoc* doc, bool notify) {
   const int index = indexForDoc(doc);
   if (index < 0) return;
-  mContext.emitter().emitDocWillBeRemoved(doc->docID());
+  mDocServices.emitter().emitDocWillBeRemoved(doc->docID());
   if (mCurrent == doc) mCurrent = nullptr;
   mDocs.removeAt(index);
   doc->Release();
-  if (notify) mContext.emitter().emitTargetDocumentChanged(mCurrent);
+  if (notify) mDocServices.emitter().emitTargetDocumentChanged(mCurrent);
 }
 
 void KLDocMgr::setCurrent(KLDoc* doc, bool notify) {
   if (doc == mCurrent) return;
   mCurrent = doc;
-  if (notify) mContext.emitter().emitTargetDocumentChanged(doc);
+  if (notify) mDocServices.emitter().emitTargetDocumentChanged(doc);
 }
 
 KLDoc* KLDocMgr::previousOpenDoc() const {
@@ -195,7 +201,7 @@ void KLDocMgr::setHomePluginID(const QString& id) {
 
 bool KLDocMgr::multipleFilesWarning(int count) {
   return MavrelMessageBox::warning(
-             mContext.dialogParent(), tr("Multiple photo selection warning"),
+             mDocServices.dialogParent(), tr("Multiple photo selection warning"),
              tr("There are %1 photos selected. Are you sure you want to work with all of them?").arg(count),
              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
@@ -213,10 +219,10 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   const QString current = mModules != nullptr ? mModules->currentModuleID() : QString();
   const QString layersID = fromCF(kZRHBXPluginIDKestinLayers);
   const QString resizeID = fromCF(kZRHBXPluginIDKestinResize);
-  bool showSetting = mContext.settings().showDocEditOptions();
+  bool showSetting = mDocServices.settings().showDocEditOptions();
 
   options.mEditKind = request.mEditKind;
-  if (request.mUseLastOptions) options = mContext.settings().mDocEditOptions;
+  if (request.mUseLastOptions) options = mDocServices.settings().mDocEditOptions;
   else options = request.mEditOptions;
   if (!request.mHomePluginID.isEmpty()) options.mHomePluginID = request.mHomePluginID;
 
@@ -234,22 +240,14 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   if (options.mEditKind == 2 || (request.mPluginID != layersID && request.mPluginID != resizeID)) {
     if (!ask) return true;
     if (request.mPluginID != layersID && current != layersID) options.mHideDontAskAgain = false;
-    bool accepted = false;
-    if (mEditOptionsDialog) {
-      accepted = mEditOptionsDialog(request, options, 0);
-    } else {
-      // The request names the module by its identifier; the title names it as the user knows it.
-      KLSendToExternalAppDlg dialog(mContext, mContext.dialogParent());
-      dialog.setTargetName(mModules != nullptr ? mModules->moduleName(request.mPluginID) : QString());
-      accepted = dialog.run(request.mPhotoPaths, request.mPluginID, options);
-    }
+    const bool accepted = askEditOptions(request, options, 0);
     if (accepted) {
       request.mRender = options.mAction != kKLDocEditOriginal;
       request.mExternalEdit = true;
     }
     options.mHideDontAskAgain = true;
-    mContext.settings().mDocEditOptions = options;
-    mContext.settings().mDocEditOptions.mAction = kKLDocEditCopy;
+    mDocServices.settings().mDocEditOptions = options;
+    mDocServices.settings().mDocEditOptions.mAction = kKLDocEditCopy;
     return accepted;
   }
   const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
@@ -263,16 +261,7 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
     request.mRender = false;
     return true;
   }
-  bool accepted = true;
-  if (mEditOptionsDialog)
-    accepted = mEditOptionsDialog(request, options, which);
-  else if (which == 1)
-    accepted =
-        KLSendToAddAsLayerDlg(mContext, mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, multi, options);
-  else
-    // Where the copies go (the user names another folder when the photos' own cannot be
-    // written) and the module's copy defaults.
-    accepted = KLSendTo(mContext, mContext.dialogParent()).run(request.mPhotoPaths, request.mPluginID, options);
+  const bool accepted = askEditOptions(request, options, which);
   if (!accepted) return false;
   // "New Photo" for a file the user chose opens that file.
   if (itself && options.mAction != kKLDocEditAsLayer) options.mAction = kKLDocEditOriginal;
@@ -280,14 +269,42 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   return true;
 }
 
+bool KLDocMgr::askEditOptions(KLOpenInfo& request, KLDocEditOptions& options, int which) {
+  if (mEditOptionsDialog) return mEditOptionsDialog(request, options, which);
+  if (mDialogsOverWindow) return mDialogsOverWindow(request, options, which);
+  ZRLogUTF8("KLDocMgr::askEditOptions() no dialog to ask with; the photos are not opened\n");
+  return false;
+}
+
+bool KLDocMgr::askEditOptionsOverWindow(const KLAppContext& context, KLOpenInfo& request, KLDocEditOptions& options,
+                                        int which) {
+  KLDocMgr& docs = context.docMgr();
+  const KLDocModules* modules = docs.modules();
+  if (which == 0) {
+    // The request names the module by its identifier; the title names it as the user knows it.
+    KLSendToExternalAppDlg dialog(context, context.dialogParent());
+    dialog.setTargetName(modules != nullptr ? modules->moduleName(request.mPluginID) : QString());
+    return dialog.run(request.mPhotoPaths, request.mPluginID, options);
+  }
+  if (which == 1) {
+    const QString current = modules != nullptr ? modules->currentModuleID() : QString();
+    const bool multi = docs.isNonDestructive(current) ? docs.count() > 1 : docs.count() != 0;
+    return KLSendToAddAsLayerDlg(context, context.dialogParent())
+        .run(request.mPhotoPaths, request.mPluginID, multi, options);
+  }
+  // Where the copies go (the user names another folder when the photos' own cannot be
+  // written) and the module's copy defaults.
+  return KLSendTo(context, context.dialogParent()).run(request.mPhotoPaths, request.mPluginID, options);
+}
+
 int KLDocMgr::loadDocs(KLOpenInfo& request) {
-  KLDocFileOp* job = new KLDocFileOp(mContext);
+  KLDocFileOp* job = new KLDocFileOp(mDocServices.progress(), mDocServices.windowHost);
   const int n = static_cast<int>(request.mPhotoPaths.size());
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mDocServices.progress();
   const bool progressRunning = progress->progressRunning();
   const HBXPreviewer kind = previewerFor(request.mPluginID);
   KLDocEditOptions options;
-  ZRPreviewSvc* previews = mContext.previewsAddRef();
+  ZRPreviewSvc* previews = mPreviewsAddRef();
   bool paused = false;
   int opened = 0;
   int32_t lastError = 0;
@@ -318,7 +335,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   job->setKeepPSDLayers(options.mKeepPSDLayers);
   job->setRawHint(request.mRawPhoto);
   job->setNonDestructiveComposite(request.mNonDestructivePlugin);
-  job->setApplyLensCorrection(mContext.settings().mApplyLensCorrectionToRaw);
+  job->setApplyLensCorrection(mDocServices.settings().mApplyLensCorrectionToRaw);
   if (options.mAction == kKLDocEditCopy) {
     job->setColorProfileName(options.mColorProfile);
     // The module's own copies (Layers) keep the photo's density; the copies for an editor
@@ -332,7 +349,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
   if (progressRunning) {
     job->Run();
   } else {
-    progress->beginProgress(mContext.dialogParent(), nullptr);
+    progress->beginProgress(mDocServices.dialogParent(), nullptr);
     if (request.mProgressSetting != -1) progress->setDelay(request.mProgressSetting);
     push(job);
     progress->runProgress();
@@ -348,7 +365,7 @@ int KLDocMgr::loadDocs(KLOpenInfo& request) {
 
   KLDocWindow* docs = window();
   for (KLDocMsg record : job->results()) {
-    if (!validateDoc(mContext.dialogParent(), record, request.mQuiet, request.mPluginID)) continue;
+    if (!validateDoc(mDocServices.dialogParent(), record, request.mQuiet, request.mPluginID)) continue;
     if (docs == nullptr) continue;
     const int32_t result =
         handleDocOpened(record.doc(), request.mOpenInTab, options, kind, record.profileConverted());
@@ -397,7 +414,7 @@ QString extensionOfFormat(ZRImageFormatType format) {
 
 int32_t KLDocMgr::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out) {
   out = nullptr;
-  auto* document = new KLDoc(mContext);
+  auto* document = new KLDoc(mDocServices);
   document->setPreviewType(kind);
   const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
   if (result != 0) {
@@ -485,7 +502,7 @@ void KLDocMgr::trackDocOpened(__ZRDoc* doc, const QString& path) {
 
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
 
-void KLDocMgr::taskCompleted() { mContext.progress().endProgress(); }
+void KLDocMgr::taskCompleted() { mDocServices.progress().endProgress(); }
 
 void KLDocMgr::push(KLDocFileOp* job) {
   job->setCompletion([this] { emit jobCompleted(); });
@@ -505,12 +522,12 @@ void KLDocMgr::waitForCompletion(const KLDocFileOp* job) {
 
 // The code was logged where the open failed; it means nothing to a user, who is told in words.
 void KLDocMgr::showOpenErrorBox(QWidget* parent, const QString& name, int code) const {
-  MavrelMessageBox::warning(parent, mContext.hostConfig().productName(), KLOpenFailure::message(name, code),
+  MavrelMessageBox::warning(parent, mHostConfig().productName(), KLOpenFailure::message(name, code),
                             QMessageBox::Ok);
 }
 
 bool KLDocMgr::validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID) {
-  const QString product = mContext.hostConfig().productName();
+  const QString product = mHostConfig().productName();
   if (record.result() != 0 || record.doc() == nullptr) {
     if (!quiet) showOpenErrorBox(parent, record.path(), record.result() != 0 ? record.result() : -1);
     return false;
@@ -630,12 +647,12 @@ QString KLDocMgr::createUniqueFileName(const QString& path, bool smart, const QS
 
 int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFormatType format, int32_t quality,
                           bool asCopy, ZRNDPresetWrapper* preset) {
-  KLDocFileOp* job = new KLDocFileOp(mContext);
+  KLDocFileOp* job = new KLDocFileOp(mDocServices.progress(), mDocServices.windowHost);
   mSavingDoc = doc;
   int32_t result = initialize();
   if (result == 0) {
     if (doc != nullptr) trackDocFeature(kZRAnalyticsDocumentsSaved, doc->nativeDoc(), path);
-    MavrelProgressMgr* progress = &mContext.progress();
+    MavrelProgressMgr* progress = &mDocServices.progress();
     progress->beginProgress(parent, nullptr);
     job->initializeSave(doc, path, asCopy, format, quality, preset);
     push(job);

@@ -18,8 +18,8 @@
 // the main thread and wait.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLDocMsg.h"
+#include "KLDocServices.h"
 
 #include <CoreFoundation/CFBase.h>
 #include <HBX/HBXTypes.h>
@@ -35,6 +35,8 @@
 #include <functional>
 
 class CBaseTaskQueue;
+class KLAppWindow;
+class KLHostConfig;
 class KLDoc;
 class KLDocEditOptions;
 class KLDocFileOp;
@@ -58,15 +60,21 @@ class KLDocMgr : public QObject {
   Q_OBJECT
 
  public:
-  // The manager asks the services of `context` (copied).
-  explicit KLDocMgr(const KLAppContext& context);
-  ~KLDocMgr() override;
-
   // The send-to dialogs that settle edit options: (request, options, which) answering
   // whether to go on; which is 0 the edit-options dialog, 1 the add-as-layer dialog, 2 the
-  // send-to step of the layers and resize modules. Unset (the application): the "Edit In"
-  // dialog, the add-as-layer dialog and the send-to step, over the main window.
+  // send-to step of the layers and resize modules.
   typedef std::function<bool(KLOpenInfo& request, KLDocEditOptions& options, int which)> EditOptionsDialog;
+
+  // The manager keeps the services of `context` it and its documents use (asked at each
+  // use). `dialogsOverWindow` are the dialogs it asks with while no other is set (its maker's:
+  // the application's are askEditOptionsOverWindow over its own context).
+  KLDocMgr(const KLAppContext& context, const EditOptionsDialog& dialogsOverWindow);
+  ~KLDocMgr() override;
+
+  // The "Edit In" dialog, the add-as-layer dialog and the send-to step, over the main window
+  // of `context`, whose document manager is the one that asks.
+  static bool askEditOptionsOverWindow(const KLAppContext& context, KLOpenInfo& request, KLDocEditOptions& options,
+                                       int which);
 
   // The process's, owned by the application's services (KLAppServices), made on first use.
   static KLDocMgr* sharedInstance();
@@ -82,6 +90,7 @@ class KLDocMgr : public QObject {
   // no module is known: none is current, none is installed.
   void setModules(KLDocModules* modules) { mModules = modules; }
   KLDocModules* modules() const { return mModules; }
+  // Asks with `dialog` instead of the maker's dialogs; unset, the maker's again.
   void setEditOptionsDialog(const EditOptionsDialog& dialog) { mEditOptionsDialog = dialog; }
 
   int32_t initialize();
@@ -174,6 +183,8 @@ class KLDocMgr : public QObject {
   // until the completion arrives.
   void waitForCompletion(const KLDocFileOp* job);
   bool isNonDestructive(const QString& moduleID) const;
+  // The set dialog, else the maker's: whether to go on.
+  bool askEditOptions(KLOpenInfo& request, KLDocEditOptions& options, int which);
   // +1 in `out`: a new document loaded from the decoded photo, with the edit options' home
   // module, edit kind and document context.
   int32_t createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out);
@@ -184,7 +195,11 @@ class KLDocMgr : public QObject {
   // An opened photo: by its type, then its size in megapixels and as "<width>x<height>".
   void trackDocOpened(__ZRDoc* doc, const QString& path);
 
-  const KLAppContext mContext;
+  const KLDocServices mDocServices;  // its own, and each document's it makes
+  const KLServiceAsk<KLHostConfig&> mHostConfig;
+  const KLServiceAsk<KLAppWindow*> mAppWindow;
+  const KLServiceAsk<ZRPreviewSvc*> mPreviewsAddRef;
+  const EditOptionsDialog mDialogsOverWindow;
   QList<KLDoc*> mDocs;  // each retained
   KLDoc* mCurrent = nullptr;
   CBaseTaskQueue* mQueue = nullptr;

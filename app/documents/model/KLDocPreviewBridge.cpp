@@ -41,7 +41,7 @@ void KLDoc::refresh(uint32_t flags) {
   if (flags & 0x100) style = kZRPreviewDeferredDrawOverlay;
   if (style != 0) ZRPreviewModelSetDeferredDrawStyle(mPreviewModel, style);
   // Tiles that wait are to be drawn without waiting for the view to be quiet.
-  if (flags & 0x40) mContext.drawMgr().setUsingDelay(false);
+  if (flags & 0x40) mServices.drawMgr().setUsingDelay(false);
   if (KLPreviewWidget* widget = mPreviewWidget.data()) {
     // Without a deferred style (or when asked) the redraw leaves nothing for later.
     if (style == 0 || (flags & 0x08) != 0) widget->drawNextPassImmediately();

@@ -114,7 +114,7 @@ int32_t KLDocSaver::save(const QString& path, ZRImageFormatType format, int32_t 
                     ZRNDPresetWrapper* preset, __ZRProgress* progress) {
   if (mDoc.nativeDoc() == nullptr || path.isEmpty()) return logged("KLDocSaver::save() ", kZRBadArgumentErr);
 
-  ZRNDService* settings = mDoc.context().photoSettingsAddRef();
+  ZRNDService* settings = mDoc.services().photoSettingsAddRef();
   bool checkedOut = false;
   if (mDoc.bookmark() != nullptr) checkedOut = mDoc.bookmark()->checkout() == 0;
   __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mDoc.nativeDoc());
@@ -266,7 +266,7 @@ int32_t KLDocSaver::save(const QString& path, ZRImageFormatType format, int32_t 
       mDoc.setFileCount(mDoc.fileCount() + 1);
     }
 
-    if (ZRPreviewSvc* previews = mDoc.context().previews()) previews->invalidatePreview(ZRQtPath(path), true);
+    if (ZRPreviewSvc* previews = mDoc.services().previews()) previews->invalidatePreview(ZRQtPath(path), true);
     return 0;
   };
   result = run();
@@ -460,7 +460,7 @@ int32_t KLDocSaver::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage**
 
 int32_t KLDocSaver::getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out) {
   out = nullptr;
-  ZRExploreService* catalogue = mDoc.context().exploreAddRef();
+  ZRExploreService* catalogue = mDoc.services().exploreAddRef();
   if (catalogue == nullptr) return logged("KLDocSaver::getMetadataFromDatabaseCopy() ", kCatalogueMissing);
   int32_t result = 0;
   if (!mDoc.originalPath().isEmpty()) {
@@ -515,7 +515,7 @@ int32_t KLDocSaver::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
   } else if (code >= 2) {
     out = ZRColorProfileCreateStandard(code);
   } else if (code == 1) {
-    const QString name = mDoc.context().settings().mDocEditOptions.mColorProfile;
+    const QString name = mDoc.services().settings().mDocEditOptions.mColorProfile;
     if (!name.isEmpty()) {
       CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(name);
       __ZRColorProfile* profile = nullptr;

@@ -84,7 +84,7 @@ void KLDocSmartLayers::DoSetLayerSmart(int index, __ZRLayerSmartInfo* info) {
   const bool smart = info != nullptr && ZRLayerSmartInfoGetState(info) != 0;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = &mDoc.context().emitter();
+  KLEmitter* emitter = &mDoc.services().emitter();
   if (smart && incoming > 0) {
     if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeInserted, id, index, 0, incoming));
     layer->setSmart(info);
@@ -126,7 +126,7 @@ bool KLDocSmartLayers::IsSmartItemVisible(int index, int item) const {
 
 int32_t KLDocSmartLayers::recompositeSmartLayer(int index) {
   auto* compositor = new KLSmartItemCompositor();
-  compositor->initialize(mDoc.context().dialogParent(), &mDoc, index, kKLCompositeResetToSmartImage);
+  compositor->initialize(mDoc.services().dialogParent(), &mDoc, index, kKLCompositeResetToSmartImage);
   const int32_t result = compositor->compositeAll();
   compositor->deleteLater();
   return result;
@@ -149,7 +149,7 @@ void KLDocSmartLayers::DoInsertSmartItem(int index, int position, KLLayerSmartIt
   if (layer == nullptr) return;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = &mDoc.context().emitter();
+  KLEmitter* emitter = &mDoc.services().emitter();
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeInserted, id, index, position, 1));
   layer->insertSmartItem(item, position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsInserted, id, index, position, 1));
@@ -163,7 +163,7 @@ void KLDocSmartLayers::DoRemoveSmartItem(int index, int position, bool refresh) 
   if (layer == nullptr || position < 0 || position >= layer->GetSmartItemCount()) return;
   const bool notify = mDoc.hasPreview();
   const int32_t id = mDoc.docID();
-  KLEmitter* emitter = &mDoc.context().emitter();
+  KLEmitter* emitter = &mDoc.services().emitter();
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeRemoved, id, index, position, 1));
   layer->removeSmartItemAtIndex(position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsRemoved, id, index, position, 1));

@@ -20,8 +20,10 @@ void KLDocToolManager::setMaker(Maker maker) {
 
 KLDocToolManager::Maker KLDocToolManager::maker() { return gMaker.load(); }
 
-KLDocToolManager* KLDocToolManager::make(HBXPreviewer kind, const KLAppContext& context) {
-  if (Maker installed = gMaker.load()) return installed(kind, context);
-  if (!gMissLogged.exchange(true)) ZRLogUTF8("KLDocToolManager::make() no tool manager maker is installed\n");
-  return nullptr;
+KLDocToolManager::Factory KLDocToolManager::factoryFor(const KLAppContext& context) {
+  if (Maker installed = gMaker.load()) return installed(context);
+  return [](HBXPreviewer) -> KLDocToolManager* {
+    if (!gMissLogged.exchange(true)) ZRLogUTF8("KLDocToolManager::make() no tool manager maker is installed\n");
+    return nullptr;
+  };
 }

@@ -51,11 +51,11 @@ int32_t KLDocTransform::apply() {
   }
 
   QCoreApplication* app = QCoreApplication::instance();
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   mRanOnWorker = false;
   if (onMainThread && !progress->progressRunning() &&
-      progress->beginProgress(mDoc->context().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+      progress->beginProgress(mDoc->services().dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     progress->setTitle(mDoc->displayName());
     mRanOnWorker = true;
@@ -84,15 +84,15 @@ int32_t KLDocTransform::apply() {
 
 void KLDocTransform::run() {
   mResult.store(resample());
-  mDoc->context().progress().endProgress();
+  mDoc->services().progress().endProgress();
 }
 
 int32_t KLDocTransform::resample() {
-  mMoved = KLDocLayerTransforms::TransformOneImage(mDoc->context().effects(), mSource, mTransform, false);
+  mMoved = KLDocLayerTransforms::TransformOneImage(mDoc->services().effects(), mSource, mTransform, false);
   if (mMoved == nullptr) return kZRNoResultErr;  // logged where it failed
   for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
     if (mSourceMasks[type] == nullptr) continue;
-    mMovedMasks[type] = KLDocLayerTransforms::TransformOneImage(mDoc->context().effects(), mSourceMasks[type], mTransform, true);
+    mMovedMasks[type] = KLDocLayerTransforms::TransformOneImage(mDoc->services().effects(), mSourceMasks[type], mTransform, true);
     if (mMovedMasks[type] == nullptr) return kZRNoResultErr;
   }
   return 0;

@@ -2,7 +2,6 @@
 
 #include "KLAppServiceProvider.h"
 
-#include "KLSettings.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -35,8 +34,9 @@ void KLEmitter::emitLayersAdded(int docID, const QList<int32_t>& rows, bool sele
   emit docModelMsg(message);
 }
 
-void KLEmitter::followPreviewBackground(QObject* context, const std::function<void(const QColor&)>& apply) {
+void KLEmitter::followPreviewBackground(const QColor& stored, QObject* context,
+                                        const std::function<void(const QColor&)>& apply) {
   if (context == nullptr || !apply) return;
-  apply(KLSettings::sharedInstance()->previewBackgroundColor());
-  connect(getSharedInstance(), &KLEmitter::previewBackgroundColorChanged, context, [apply](QColor color) { apply(color); });
+  apply(stored);
+  connect(this, &KLEmitter::previewBackgroundColorChanged, context, [apply](QColor color) { apply(color); });
 }

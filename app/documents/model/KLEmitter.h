@@ -28,9 +28,10 @@ class KLEmitter : public QObject {
   // would never arrive.
   static KLEmitter* create();
 
-  // Gives `apply` the stored preview background colour now and every colour chosen later
-  // (View > Preview Background Color, the preferences), for as long as `context` lives.
-  static void followPreviewBackground(QObject* context, const std::function<void(const QColor&)>& apply);
+  // Gives `apply` the stored preview background colour (`stored`, the settings') now and
+  // every colour chosen later on this hub (View > Preview Background Color, the
+  // preferences), for as long as `context` lives.
+  void followPreviewBackground(const QColor& stored, QObject* context, const std::function<void(const QColor&)>& apply);
 
   void emitScrollingControlsOptionChanged(KLScrollingControlsOption option) { emit scrollingControlsOptionChanged(option); }
   void emitPreviewBackgroundColorChanged(const QColor& color) { emit previewBackgroundColorChanged(color); }

@@ -55,7 +55,7 @@ void KLSmartItemCompositor::setDefaultPluginMgr(KLDocModules* modules) { sDefaul
 
 KLDocModules* KLSmartItemCompositor::pluginMgr() const {
   if (mPluginMgr != nullptr) return mPluginMgr;
-  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : mDoc->context().docMgr().modules();
+  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : mDoc->services().docMgr().modules();
 }
 
 int32_t KLSmartItemCompositor::compositeAll() {
@@ -90,7 +90,7 @@ int32_t KLSmartItemCompositor::composite(int from, int to, int recordedItem) {
   mResult.store(kZRNoErr);
   mRunModules = pluginMgr();
 
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   QCoreApplication* app = QCoreApplication::instance();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   if (onMainThread && progress->beginProgress(mParent, nullptr, kMavrelProgressTypeStages) == kZRNoErr) {
@@ -123,7 +123,7 @@ void KLSmartItemCompositor::run() {
   mResult.store(result);
   // Ends the main thread's modal loop (kept when it arrives before the loop starts); run in
   // place, there is no loop of ours to end.
-  if (isRunning()) mDoc->context().progress().endProgress();
+  if (isRunning()) mDoc->services().progress().endProgress();
 }
 
 int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int layerIndex, KLDoc*& temporary) {
@@ -150,7 +150,7 @@ int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int la
     ZRLayerSetImage(native, pixels);
     ZRDocAddLayer(empty, native, 0, false);
     ZRDocSetTargetLayer(empty, native);
-    temporary = new KLDoc(document->context());
+    temporary = new KLDoc(document->services());
     result = temporary->loadNativeDoc(empty, kKLDocLoadFile, -1, kHBXPreviewerOld, false);
     if (result == kZRNoErr && temporary->layerCount() > 0) temporary->SetTargetLayer(0);
     if (result != kZRNoErr) {
@@ -167,7 +167,7 @@ int32_t KLSmartItemCompositor::createKLDocWithLayerIndex(KLDoc* document, int la
 int32_t KLSmartItemCompositor::apply(KLDoc* temporary, KLLayerSmartItem* item, bool recordedOnly) {
   if (item == nullptr) return logged("KLSmartItemCompositor::apply() ", kZRBadArgumentErr);
   if (!item->visible()) return kZRNoErr;
-  MavrelProgressMgr* progress = &mDoc->context().progress();
+  MavrelProgressMgr* progress = &mDoc->services().progress();
   const bool report = mProgress != nullptr;
   if (report)
     progress->beginStage(0, QCoreApplication::translate("KLSmartItemCompositor", "Applying %1").arg(item->displayName()), 1);

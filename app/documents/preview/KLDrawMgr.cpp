@@ -51,7 +51,8 @@ void markLoad(BaseTileItem* item) {
 
 KLDrawMgr* KLDrawMgr::sharedInstance() { return &KLAppServiceProvider::process("draw manager").drawMgr(); }
 
-KLDrawMgr::KLDrawMgr(const KLAppContext& context) : mContext(context) { qRegisterMetaType<KLUpdateMsg>("KLUpdateMsg"); }
+KLDrawMgr::KLDrawMgr(const KLAppContext& context)
+    : mDocMgr(context, &KLAppContext::docMgr), mPreviewCtrlr(context, &KLAppContext::previewCtrlr) { qRegisterMetaType<KLUpdateMsg>("KLUpdateMsg"); }
 
 KLDrawMgr::~KLDrawMgr() {
   cancelDeferredDraw();
@@ -123,7 +124,7 @@ void KLDrawMgr::onDocUpdateSlot(const KLUpdateMsg& message) {
   current->refresh(2);
 }
 
-KLDoc* KLDrawMgr::currentDoc() const { return mContext.docMgr().current(); }
+KLDoc* KLDrawMgr::currentDoc() const { return mDocMgr().current(); }
 
 // ---- Requests and coalescing ------------------------------------------------------------------------
 
@@ -392,10 +393,10 @@ int32_t KLDrawMgr::drawingHint(KLDoc* doc, BaseTileColumnSet* tiles) {
 // ---- Begin and end of background drawing (main thread) -----------------------------------------------
 
 void KLDrawMgr::onDeferredDrawBegin() {
-  if (mShowProgress) mContext.previewCtrlr().startProgress();
+  if (mShowProgress) mPreviewCtrlr().startProgress();
 }
 
 void KLDrawMgr::onDeferredDrawEnd() {
   if (KLDoc* doc = currentDoc()) doc->stopBusyWaitCursor();
-  if (mShowProgress) mContext.previewCtrlr().stopProgress();
+  if (mShowProgress) mPreviewCtrlr().stopProgress();
 }

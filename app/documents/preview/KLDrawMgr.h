@@ -10,7 +10,7 @@
 // tested without waiting.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLUpdateMsg.h"
 
 #include <HBX/HBXDrawMgr.h>
@@ -46,7 +46,7 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   static KLDrawMgr* sharedInstance();
 
   // A manager of its own (the singleton is one of these); it asks the services of `context`
-  // (copied) for the current document and the preview's progress.
+  // for the current document and the preview's progress at each use.
   explicit KLDrawMgr(const KLAppContext& context);
   ~KLDrawMgr() override;
   int32_t initialize();
@@ -130,7 +130,10 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   void pushJob(KLTileJob* job);
   void forgetRequest();
 
-  const KLAppContext mContext;
+  // Asked at each use: the draw manager is one of the services and must not make the others
+  // before it first needs them.
+  KLServiceAsk<KLDocMgr&> mDocMgr;
+  KLServiceAsk<KLPreviewCtrlr&> mPreviewCtrlr;
   CBaseTaskQueue* mQueue = nullptr;  // retained
   KLTileJob* mJob = nullptr;         // retained; guarded by mMutex
   mutable QMutex mMutex;  // guards mJob

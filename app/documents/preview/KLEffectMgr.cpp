@@ -15,15 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-__ZRProgress* sharedProgress() {
-  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
-  return manager ? manager->progress() : nullptr;
-}
-
-}  // namespace
-
 KLEffectLatch::KLEffectLatch(int32_t tiles, __ZRProgress* progress) : mRemaining(tiles), mProgress(progress) {
   if (mProgress) ZRProgressRetain(mProgress);
 }
@@ -55,7 +46,10 @@ int32_t KLEffectLatch::wait() {
 
 KLEffectMgr* KLEffectMgr::sharedInstance() { return &KLAppServiceProvider::process("tile effects").effects(); }
 
-KLEffectMgr::KLEffectMgr(int32_t maximumRunning) : mMaximumRunning(std::max(1, maximumRunning)) { initialize(); }
+KLEffectMgr::KLEffectMgr(int32_t maximumRunning, KLServiceAsk<MavrelProgressMgr&> progress)
+    : mMaximumRunning(std::max(1, maximumRunning)), mProgress(std::move(progress)) {
+  initialize();
+}
 
 KLEffectMgr::~KLEffectMgr() {
   if (mQueue) {
@@ -97,7 +91,7 @@ int32_t KLEffectMgr::applyEffect(KLEffectJob* job, bool progress) {
   }
   const std::vector<ZRRect> tiles = tileRects(job->rect());
   if (tiles.empty()) return kZRNoErr;
-  __ZRProgress* record = progress ? sharedProgress() : nullptr;
+  __ZRProgress* record = progress ? mProgress().progress() : nullptr;
   if (record) {
     const QString title = QCoreApplication::translate("KLEffectMgr", "Transform Photo");
     CFStringRef name = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(title.utf16()),

@@ -7,6 +7,8 @@
 // succeeded, else the failure of the first failing tile in tile order.
 #pragma once
 
+#include "KLServiceAsk.h"
+
 #include <condition_variable>
 #include <mutex>
 
@@ -52,8 +54,9 @@ class KLEffectMgr {
   // The process's manager, owned by the application's services (KLAppServices), made on first use with one running job
   // per processor.
   static KLEffectMgr* sharedInstance();
-  // A manager of its own running at most `maximumRunning` jobs at once (at least 1).
-  explicit KLEffectMgr(int32_t maximumRunning);
+  // A manager of its own running at most `maximumRunning` jobs at once (at least 1); a job
+  // run with progress reports to the progress window `progress` answers then.
+  KLEffectMgr(int32_t maximumRunning, KLServiceAsk<MavrelProgressMgr&> progress);
   ~KLEffectMgr();
   KLEffectMgr(const KLEffectMgr&) = delete;
   KLEffectMgr& operator=(const KLEffectMgr&) = delete;
@@ -80,4 +83,5 @@ class KLEffectMgr {
  private:
   CBaseTaskQueue* mQueue = nullptr;
   int32_t mMaximumRunning = 1;
+  KLServiceAsk<MavrelProgressMgr&> mProgress;
 };

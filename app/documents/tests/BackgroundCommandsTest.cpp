@@ -154,14 +154,13 @@ TEST_F(background_commands, CacheMovesTryBothAndAnswerTheFirstFailure) {
 TEST_F(background_commands, APurgeEmptiesTheCacheEitherWay) {
   for (const bool synchronous : {true, false}) {
     cachePicture("/photos/a.jpg");
-    KLImageCachePurgeCmd command;
+    KLImageCachePurgeCmd command(*MavrelProgressMgr::sharedInstance());
     command.setTitle("Clearing the Browse Cache...");
     command.setCache(mCache);
-    command.setProgress(MavrelProgressMgr::sharedInstance());
     EXPECT_EQ(0, command.purge(synchronous, nullptr));
     EXPECT_FALSE(cached("/photos/a.jpg"));
   }
-  KLImageCachePurgeCmd none;
+  KLImageCachePurgeCmd none(*MavrelProgressMgr::sharedInstance());
   EXPECT_EQ(1005, none.purge(true, nullptr));
 }
 
@@ -205,7 +204,7 @@ TEST_F(background_commands, TheCatalogueUpgradeConvertsAnOlderDatabaseAndAnswers
     runSql(database, c.statements);
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(folder, true), false, true)) << c.what;
     ASSERT_TRUE(ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
-    KLExploreUpgradeDatabaseCmd command(progress);
+    KLExploreUpgradeDatabaseCmd command(progress, ZRExploreService::sharedInstance());
     EXPECT_EQ(QStringLiteral("Database Upgrade"), command.objectName());
     EXPECT_EQ(c.result, command.upgrade(nullptr)) << c.what;
     EXPECT_EQ(c.stillWaits, ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
@@ -219,7 +218,7 @@ TEST_F(background_commands, TheCatalogueUpgradeConvertsAnOlderDatabaseAndAnswers
   EXPECT_FALSE(ZRExploreService::sharedInstance()->needsUpgrade());
   ZRExploreService::shutdownService();
 
-  KLExploreUpgradeDatabaseCmd none(progress);
+  KLExploreUpgradeDatabaseCmd none(progress, nullptr);
   EXPECT_EQ(kZRObjectNotObtainedErr, none.upgrade(nullptr));
 }
 

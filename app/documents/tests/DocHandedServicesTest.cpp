@@ -7,15 +7,22 @@
 #include "DuplicateLayerCommand.h"
 #include "FakeAppServices.h"
 #include "KLDoc.h"
+#include "KLDocEditOptions.h"
+#include "KLDocMgr.h"
 #include "KLEmitter.h"
+#include "KLOpenInfo.h"
+#include "KLSettings.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtBase/ZRServiceDoor.h>
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 #include <QUndoCommand>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +111,67 @@ TEST(doc_handed_services, LayerCommandsAnnounceTheLayersTheyBringBackOnTheHanded
     ZRPreviewModelRelease(model);
     EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the document's context";
   }
+}
+
+// The document manager keeps the services of the context it was made with: the documents it
+// takes in and lets go are announced on that context's hub, it asks for edit options with
+// the dialogs its maker handed it until another is set (and again once that is unset), and
+// it reaches no service of the process behind the context.
+TEST(doc_handed_services, TheManagerAnnouncesOnTheHandedHubAndAsksWithItsMakersDialogs) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  fakes.settings().setShowDocEditOptions(true);
+  QStringList heard;
+  QObject receiver;
+  QObject::connect(&fakes.emitter(), &KLEmitter::docAdded, &receiver, [&](int) { heard << "added"; });
+  QObject::connect(&fakes.emitter(), &KLEmitter::docWillBeRemoved, &receiver, [&](int) { heard << "removed"; });
+  QObject::connect(&fakes.emitter(), &KLEmitter::targetDocumentChanged, &receiver,
+                   [&](void* doc) { heard << (doc != nullptr ? "target" : "no target"); });
+  std::vector<int> asked;
+  ZRServiceDoor::Watch watch;
+  KLDocMgr docs(fakes.context(), [&](KLOpenInfo&, KLDocEditOptions&, int which) {
+    asked.push_back(which);
+    return false;
+  });
+
+  auto* doc = new KLDoc(fakes.context());
+  ASSERT_EQ(0, docs.insertDoc(doc, -1));
+  docs.setCurrent(doc, true);
+  docs.removeDoc(doc, true);
+  doc->Release();
+  EXPECT_EQ((QStringList{"added", "target", "removed", "no target"}), heard);
+
+  KLOpenInfo request;
+  request.mPhotoPaths = QStringList{QStringLiteral("/photos/a.jpg")};
+  request.mUseLastOptions = false;
+  KLDocEditOptions options;
+  EXPECT_FALSE(docs.acquireEditOptions(request, options)) << "the maker's dialog declined";
+  docs.setEditOptionsDialog([&](KLOpenInfo&, KLDocEditOptions&, int which) {
+    asked.push_back(10 + which);
+    return true;
+  });
+  EXPECT_TRUE(docs.acquireEditOptions(request, options)) << "the set dialog accepted";
+  docs.setEditOptionsDialog({});
+  EXPECT_FALSE(docs.acquireEditOptions(request, options)) << "the maker's dialog again";
+  EXPECT_EQ((std::vector<int>{0, 10, 0}), asked);
+
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the manager's context";
+}
+
+// A view that follows the preview background follows the hub it asked: the stored colour at
+// once, each colour chosen later on that hub while the view lives, nothing after.
+TEST(doc_handed_services, APreviewBackgroundIsFollowedOnTheHubAskedWhileItsViewLives) {
+  apptest::App();
+  apptest::FakeAppServices fakes;
+  QList<QColor> applied;
+  ZRServiceDoor::Watch watch;
+  auto view = std::make_unique<QObject>();
+  fakes.emitter().followPreviewBackground(QColor(Qt::darkGray), view.get(), [&](const QColor& c) { applied << c; });
+  fakes.emitter().emitPreviewBackgroundColorChanged(QColor(Qt::white));
+  view.reset();
+  fakes.emitter().emitPreviewBackgroundColorChanged(QColor(Qt::black));
+  EXPECT_EQ((QList<QColor>{QColor(Qt::darkGray), QColor(Qt::white)}), applied);
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the hub";
 }
 
 }  // namespace

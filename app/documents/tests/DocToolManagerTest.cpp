@@ -64,7 +64,9 @@ class RecordingManager : public KLDocToolManager {
   bool DisconnectSlot(const QObject*, const char*, const char*) override { return false; }
 };
 
-KLDocToolManager* makeRecordingManager(HBXPreviewer kind, const KLAppContext&) { return new RecordingManager(kind); }
+KLDocToolManager::Factory makeRecordingManager(const KLAppContext&) {
+  return [](HBXPreviewer kind) -> KLDocToolManager* { return new RecordingManager(kind); };
+}
 
 // Puts `maker` in place for the test's lifetime and then the program's own back.
 class ScopedMaker {

@@ -1,6 +1,7 @@
 // The effect manager: how a rectangle is cut into tiles, tiled results against one untiled
 // run of the same effect with one and with many workers, callers running at once, and the
 // report of a failing tile.
+#include "AppServicesForTests.h"
 #include "AppTestSupport.h"
 #include "KLEffectMgr.h"
 #include "LayerTestSupport.h"
@@ -68,7 +69,7 @@ TEST(EffectMgr, TiledResultsEqualOneUntiledRunWhateverTheWorkerCount) {
   ASSERT_EQ(0, ZREffectsTransformImage(f.lower.get(), transformReference.get(), f.rect, background, f.turn()));
   for (int workers : {1, 2, 8}) {
     SCOPED_TRACE(workers);
-    KLEffectMgr manager(workers);
+    KLEffectMgr manager(workers, KLServiceAsk(apptest::context(), &KLAppContext::progress));
     Image blended = makeImage({0, 0, 1400, 760}, 8, 3);
     ASSERT_EQ(0, manager.blendImages(f.upper.get(), 0.7f, f.mask.get(), f.lower.get(), 1.0f, nullptr, blended.get(),
                                      f.rect, key("over")));
@@ -115,7 +116,7 @@ TEST(EffectMgr, AFailingTileIsReportedAndTheOthersStillRun) {
   fillPixel(upper.get(), {1, 0, 0});
   fillPixel(lower.get(), {0, 0, 1});
   Image destination = makeImage({0, 0, 512, 512}, 8, 3);
-  KLEffectMgr manager(4);
+  KLEffectMgr manager(4, KLServiceAsk(apptest::context(), &KLAppContext::progress));
   EXPECT_EQ(1005, manager.blendImages(upper.get(), 1.0f, nullptr, lower.get(), 1.0f, nullptr, destination.get(),
                                       {0, 0, 1024, 512}, key("norm")));
   EXPECT_FLOAT_EQ(1.0f, readAll(destination.get())[0]);
@@ -134,7 +135,7 @@ TEST(EffectMgr, TransformsReportOneStagePerRunAndBlendsNone) {
   ASSERT_NE(nullptr, record);
   Fixture f;
   Image out = makeImage({0, 0, 1400, 760}, 8, 3);
-  KLEffectMgr manager(3);
+  KLEffectMgr manager(3, KLServiceAsk(apptest::context(), &KLAppContext::progress));
   ASSERT_EQ(0, manager.blendImages(f.upper.get(), 1.0f, nullptr, f.lower.get(), 1.0f, nullptr, out.get(), f.rect,
                                    key("norm")));
   EXPECT_EQ(0, ZRProgressGetStageCount(record));

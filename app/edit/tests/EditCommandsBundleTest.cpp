@@ -78,7 +78,8 @@ TEST_F(edit_commands_bundle, DeletingTheCropSkipsPhotosWithoutOneAndUndoWritesTh
   std::atomic<int> completions{0};
   RecordingProgressProvider::Log log;
   HBXUndoStack stack;
-  stack.push(new PCUndoCmdDeleteBundle(PCModel::kGroupDevelop, PCModel::kBundleCrop, QStringLiteral("Crop"), open.get(),
+  stack.push(new PCUndoCmdDeleteBundle(mService.handed(), PCModel::kGroupDevelop, PCModel::kBundleCrop,
+                                       QStringLiteral("Crop"), open.get(),
                                        {QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3")},
                                        new RecordingProgressProvider(&log), [&completions] { ++completions; }));
   ASSERT_EQ(1, stack.count());
@@ -123,9 +124,9 @@ TEST_F(edit_commands_bundle, AFailedDeleteChangesNothingAndLeavesNoStep) {
     if (c.openHasCrop) SetCrop(open.get(), ZRRectF{0, 0, 300, 200});
     std::atomic<int> completions{0};
     HBXUndoStack stack;
-    stack.push(new PCUndoCmdDeleteBundle(PCModel::kGroupDevelop, PCModel::kBundleCrop, QStringLiteral("Crop"),
-                                         open.get(), {QStringLiteral("g1"), QStringLiteral("g3")}, nullptr,
-                                         [&completions] { ++completions; }));
+    stack.push(new PCUndoCmdDeleteBundle(
+        mService.handed(), PCModel::kGroupDevelop, PCModel::kBundleCrop, QStringLiteral("Crop"), open.get(),
+        {QStringLiteral("g1"), QStringLiteral("g3")}, nullptr, [&completions] { ++completions; }));
     EXPECT_EQ(0, stack.count());
     EXPECT_EQ(0, completions.load());
     EXPECT_EQ(g1, stored("g1"));

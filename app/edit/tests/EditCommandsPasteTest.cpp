@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "EditCommandsTestSupport.h"
 #include "PCStackSnapShot.h"
+#include "PCUndoCmdDeleteBundle.h"
 #include "PCUndoCmdPaste.h"
 #include "PCUndoCmdResetPhotoSettings.h"
 
@@ -115,10 +116,10 @@ TEST_F(edit_commands_paste, AFailedOrCancelledPassLeavesEveryPhotoAsItWasAndNoUn
     const int writesBefore = mService->writes();
     std::atomic<int> completions{0};
     HBXUndoStack stack;
-    auto* command = new PCUndoCmdPaste(mCopied.get(), true, PCStackCtrlr::kPartsEffects | PCStackCtrlr::kPartsDevelop,
-                                       mOpen.get(), mPhotos,
-                                       new RecordingProgressProvider(&mLog, QStringLiteral("Apply Settings"), c.cancelAt),
-                                       [&completions] { ++completions; });
+    auto* command = new PCUndoCmdPaste(
+        mService.handed(), mCopied.get(), true, PCStackCtrlr::kPartsEffects | PCStackCtrlr::kPartsDevelop, mOpen.get(),
+        mPhotos, new RecordingProgressProvider(&mLog, QStringLiteral("Apply Settings"), c.cancelAt),
+        [&completions] { ++completions; });
     stack.push(command);  // the command is gone when it made itself obsolete
     EXPECT_EQ(0, stack.count()) << "no undo step claims a paste that did not happen";
     EXPECT_EQ(0, completions.load());
@@ -129,7 +130,8 @@ TEST_F(edit_commands_paste, AFailedOrCancelledPassLeavesEveryPhotoAsItWasAndNoUn
   }
   // The code of the pass is the command's result, not the rollback's.
   mService->failWrites(QStringLiteral("g3"), 1027);
-  PCUndoCmdPaste direct(mCopied.get(), true, PCStackCtrlr::kPartsEffects, nullptr, mPhotos, nullptr, {});
+  PCUndoCmdPaste direct(mService.handed(), mCopied.get(), true, PCStackCtrlr::kPartsEffects, nullptr, mPhotos, nullptr,
+                        {});
   direct.redo();
   EXPECT_EQ(1027, direct.result());
   EXPECT_TRUE(direct.isObsolete());
@@ -138,8 +140,8 @@ TEST_F(edit_commands_paste, AFailedOrCancelledPassLeavesEveryPhotoAsItWasAndNoUn
 TEST_F(edit_commands_paste, PasteThenUndoThenRedoWithThePriorRecordsOfTheFirstRun) {
   std::atomic<int> completions{0};
   HBXUndoStack stack;
-  stack.push(new PCUndoCmdPaste(mCopied.get(), true, PCStackCtrlr::kPartsEffects, mOpen.get(), mPhotos,
-                                new RecordingProgressProvider(&mLog), [&completions] { ++completions; }));
+  stack.push(new PCUndoCmdPaste(mService.handed(), mCopied.get(), true, PCStackCtrlr::kPartsEffects, mOpen.get(),
+                                mPhotos, new RecordingProgressProvider(&mLog), [&completions] { ++completions; }));
   ASSERT_EQ(1, stack.count());
   EXPECT_EQ(1, completions.load());
   {
@@ -189,7 +191,7 @@ TEST_F(edit_commands_paste, PasteThenUndoThenRedoWithThePriorRecordsOfTheFirstRu
 
 TEST_F(edit_commands_paste, SyncGivesEveryPhotoTheArchiveButNeverItsCrop) {
   HBXUndoStack stack;
-  stack.push(new PCUndoCmdPaste(mCopied.get(), false, 2 | 4 | 16, nullptr, mPhotos, nullptr, {}));
+  stack.push(new PCUndoCmdPaste(mService.handed(), mCopied.get(), false, 2 | 4 | 16, nullptr, mPhotos, nullptr, {}));
   ASSERT_EQ(1, stack.count());
   const QMap<QString, Photo> after = snapshot();
   for (const char* guid : {"g1", "g3"}) {
@@ -205,15 +207,16 @@ TEST_F(edit_commands_paste, SyncGivesEveryPhotoTheArchiveButNeverItsCrop) {
 
   // Nothing to paste: no archive, or no part in a merge.
   HBXUndoStack other;
-  other.push(new PCUndoCmdPaste(nullptr, true, 4, nullptr, mPhotos, nullptr, {}));
-  other.push(new PCUndoCmdPaste(mCopied.get(), true, 0, nullptr, mPhotos, nullptr, {}));
+  other.push(new PCUndoCmdPaste(mService.handed(), nullptr, true, 4, nullptr, mPhotos, nullptr, {}));
+  other.push(new PCUndoCmdPaste(mService.handed(), mCopied.get(), true, 0, nullptr, mPhotos, nullptr, {}));
   EXPECT_EQ(0, other.count());
   expectUnchanged("nothing pasted");
 }
 
 TEST_F(edit_commands_paste, AnUndoGoesOnPastPhotosThatFailAndAnswersTheFirstFailure) {
   HBXUndoStack stack;
-  auto* command = new PCUndoCmdPaste(mCopied.get(), true, PCStackCtrlr::kPartsEffects, nullptr, mPhotos, nullptr, {});
+  auto* command = new PCUndoCmdPaste(mService.handed(), mCopied.get(), true, PCStackCtrlr::kPartsEffects, nullptr,
+                                     mPhotos, nullptr, {});
   stack.push(command);
   ASSERT_EQ(1, stack.count());
   mService->failWrites(QStringLiteral("g1"), 1027);
@@ -248,7 +251,8 @@ TEST_F(edit_commands_paste, ResetEverythingOrOnePartWithUndo) {
     const Summary openBefore = SummaryOf(open.get());
     std::atomic<int> completions{0};
     HBXUndoStack stack;
-    stack.push(new PCUndoCmdResetPhotoSettings(c.type, open.get(), mPhotos, new RecordingProgressProvider(&mLog),
+    stack.push(new PCUndoCmdResetPhotoSettings(mService.handed(), c.type, open.get(), mPhotos,
+                                               new RecordingProgressProvider(&mLog),
                                                [&completions] { ++completions; }));
     ASSERT_EQ(1, stack.count());
     EXPECT_EQ(1, completions.load());
@@ -272,15 +276,15 @@ TEST_F(edit_commands_paste, ResetAFailedReadChangesNothingAndOnePartIgnoresTheCa
   // back) and no step is pushed.
   mService->failReads(QStringLiteral("g2"), 1028);
   HBXUndoStack stack;
-  stack.push(new PCUndoCmdResetPhotoSettings(kPCResetAll, nullptr, mPhotos, nullptr, {}));
+  stack.push(new PCUndoCmdResetPhotoSettings(mService.handed(), kPCResetAll, nullptr, mPhotos, nullptr, {}));
   EXPECT_EQ(0, stack.count());
   mService->clearFailures();
   expectUnchanged("failed read");
 
   // Cancelling a reset of one part does nothing: it runs to the end.
-  stack.push(new PCUndoCmdResetPhotoSettings(kPCResetEffects, nullptr, mPhotos,
-                                             new RecordingProgressProvider(&mLog, QStringLiteral("Updating Settings"), 1),
-                                             {}));
+  stack.push(new PCUndoCmdResetPhotoSettings(
+      mService.handed(), kPCResetEffects, nullptr, mPhotos,
+      new RecordingProgressProvider(&mLog, QStringLiteral("Updating Settings"), 1), {}));
   ASSERT_EQ(1, stack.count());
   const QMap<QString, Photo> after = snapshot();
   EXPECT_TRUE(after["g1"].summary.effects.isEmpty());
@@ -288,13 +292,55 @@ TEST_F(edit_commands_paste, ResetAFailedReadChangesNothingAndOnePartIgnoresTheCa
 
   // A reset of everything cancelled after the first photo puts that photo back.
   HBXUndoStack all;
-  all.push(new PCUndoCmdResetPhotoSettings(kPCResetAll, nullptr, mPhotos,
+  all.push(new PCUndoCmdResetPhotoSettings(mService.handed(), kPCResetAll, nullptr, mPhotos,
                                            new RecordingProgressProvider(&mLog, QStringLiteral("Resetting Photos"), 0),
                                            {}));
   EXPECT_EQ(0, all.count());
   const QMap<QString, Photo> still = snapshot();
   EXPECT_TRUE(still["g1"].has);
   EXPECT_TRUE(still["g2"].has);
+}
+
+TEST_F(edit_commands_paste, EachCommandChangesThePerPhotoSettingsItIsHandedAndNoneOfTheProcesss) {
+  // Settings of their own for g1 (with a crop, an exposure and a blur), not the process's.
+  ServiceScope process;  // the process's settings during the commands: another stand-in
+  FailingNDService* handed = mService.get();
+  Ref<PCStackCtrlr> g1 = NewStack();
+  g1->colorToneBundle()->setExposure(-0.5f);
+  AddBundle(g1.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
+  SetCrop(g1.get(), ZRRectF{10, 10, 200, 100});
+  CF<CFDataRef> archive(ArchiveOf(g1.get()));
+  const QStringList photos{QStringLiteral("g1")};
+  struct Case {
+    const char* name;
+    std::function<QUndoCommand*()> make;
+  } cases[] = {
+      {"paste", [&] { return new PCUndoCmdPaste(mService.handed(), mCopied.get(), true, PCStackCtrlr::kPartsEffects,
+                                                nullptr, photos, nullptr, {}); }},
+      {"reset", [&] { return new PCUndoCmdResetPhotoSettings(mService.handed(), kPCResetAll, nullptr, photos, nullptr,
+                                                             {}); }},
+      {"delete the crop", [&] { return new PCUndoCmdDeleteBundle(mService.handed(), PCModel::kGroupDevelop,
+                                                                 PCModel::kBundleCrop, QStringLiteral("Crop"), nullptr,
+                                                                 photos, nullptr, {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<ZRNDPresetWrapper> record(RecordOf(archive.get()));
+    ASSERT_EQ(0, handed->setSettingForPhoto(QStringLiteral("g1"), ProcessType(), record.get(), false, QString()));
+    const Summary before = SummaryOf(handed->stackOf(QStringLiteral("g1")).get());
+    const int processWrites = process->writes();
+    HBXUndoStack stack;
+    stack.push(c.make());
+    ASSERT_EQ(1, stack.count());
+    Ref<PCStackCtrlr> after = handed->stackOf(QStringLiteral("g1"));
+    EXPECT_FALSE(after.get() && SummaryOf(after.get()) == before) << "the handed settings of g1 changed";
+    stack.undo();
+    Ref<PCStackCtrlr> back = handed->stackOf(QStringLiteral("g1"));
+    ASSERT_TRUE(back.get());
+    EXPECT_TRUE(SummaryOf(back.get()) == before) << "and came back";
+    EXPECT_EQ(processWrites, process->writes());
+    EXPECT_FALSE(process->hasRecord(QStringLiteral("g1"), ProcessType())) << "the process's settings untouched";
+  }
 }
 
 }  // namespace
