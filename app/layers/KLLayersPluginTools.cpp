@@ -131,22 +131,23 @@ void KLLayersPlugin::addTools() {
   removeTools();
   // The controller is the bars' host: their values and edits go through it.
   KLLayersController* controller = &mContext.layersCtrlr();
+  const KLToolServices tools(mContext);
   mPanZoomBar = new KLPanAndZoomOptionsBar(mContext.emitter(), controller);
   mTransformBar = new KLTransformOptionsBar(mContext.emitter(), mContext.docMgr(), controller);
   mTrimBar = new KLTrimOptionsBar(mContext.emitter(), mContext.docMgr(), controller);
   QObject::connect(&mContext.layersEmitter(), &KLLayersEmitter::updateCropSceneSignal, mTrimBar.data(),
                    &KLTrimOptionsBar::updateControlsWithScene);
-  mKestinEraserBar = new KLKestinEraserOptionsBar(mContext, controller);
-  mRetouchBar = new KLRetouchBrushOptionsBar(mContext, controller);
-  mCloneStampBar = new KLCloneStampOptionsBar(mContext, controller);
+  mKestinEraserBar = new KLKestinEraserOptionsBar(tools, controller);
+  mRetouchBar = new KLRetouchBrushOptionsBar(tools, controller);
+  mCloneStampBar = new KLCloneStampOptionsBar(tools, controller);
   mRedEyeBar = new KLRedEyeOptionsBar(mContext.emitter(), controller);
   // The bars the tools bind themselves to (bindToolBars) start unbound.
   mCropBar = new KLCropOptionsBar(nullptr, nullptr);
-  mMaskingBrushBar = new KLMaskingBrushOptionsBar(mContext, controller);
-  mQuickMaskBar = new KLQuickMaskOptionsBar(mContext);
-  mMaskBugBar = new KLMaskBugOptionsBar(mContext, nullptr, nullptr);
+  mMaskingBrushBar = new KLMaskingBrushOptionsBar(tools, controller);
+  mQuickMaskBar = new KLQuickMaskOptionsBar(tools);
+  mMaskBugBar = new KLMaskBugOptionsBar(tools, nullptr, nullptr);
   mPolygonalMaskBar = new KLPolygonalMaskOptionsBar(mContext.emitter());
-  mRefineBrushBar = new KLRefineBrushOptionsBar(mContext, nullptr, nullptr);
+  mRefineBrushBar = new KLRefineBrushOptionsBar(tools, nullptr, nullptr);
   mChiselBrushBar = new KLChiselBrushOptionsBar(mContext.emitter(), nullptr, nullptr);
   mBlurBrushBar = new KLBlurBrushOptionsBar(mContext.emitter());
   mMaskingBrushBar->invertButton()->setToolTip(tr("Invert the brush mask"));

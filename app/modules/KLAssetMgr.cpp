@@ -36,7 +36,7 @@ void KLAssetMgr::manageAssets(QWidget* parent) {
   if (mDialogRunner) {
     changed = mDialogRunner(parent);
   } else {
-    KLAssetMgrDlg dialog(mContext, parent);
+    KLAssetMgrDlg dialog(mDialogServices, parent);
     changed = dialog.run();
   }
   if (changed)

@@ -22,7 +22,7 @@
 // receiver may acquire and release collections in its slot.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLAssetServices.h"
 
 #include <HBX/HBXAssetMgr.h>
 
@@ -37,8 +37,8 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   Q_OBJECT
 
  public:
-  // `context` is handed to the extras manager dialog it opens.
-  explicit KLAssetMgr(const KLAppContext& context) : mContext(context) {}
+  // The services of `context` the extras manager dialog uses are handed to each it opens.
+  explicit KLAssetMgr(const KLAppContext& context) : mDialogServices(context) {}
   ~KLAssetMgr() override = default;
 
   // The process's, owned by the application's services (KLAppServices), made on first use.
@@ -87,7 +87,7 @@ class KLAssetMgr : public QObject, public HBXAssetMgr {
   void release(HBXAssetCollection*& held);
   int32_t connectSlot(const char* signal, QObject* receiver, const char* slot, bool connect);
 
-  const KLAppContext mContext;
+  const KLAssetServices mDialogServices;
   QRecursiveMutex mMutex;
   HBXAssetCollection* mTextures = nullptr;  // guarded by mMutex; the holders' object
   HBXAssetCollection* mBorders = nullptr;   // guarded by mMutex

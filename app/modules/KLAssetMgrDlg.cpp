@@ -148,12 +148,12 @@ void Ui_KLAssetMgrDlg::retranslateUi(QDialog* dialog) {
   btnOK->setText(QCoreApplication::translate("KLAssetMgrDlg", "Close"));
 }
 
-KLAssetMgrDlg::KLAssetMgrDlg(const KLAppContext& context, QWidget* parent)
+KLAssetMgrDlg::KLAssetMgrDlg(const KLAssetServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      mContext(context),
+      mServices(services),
       mUi(new Ui_KLAssetMgrDlg()) {
   mUi->setupUi(this);
-  mAssetModel = new KLAssetModel(mContext, this);
+  mAssetModel = new KLAssetModel(mServices.modules, this);
   mItemModel = new KLAssetItemModel();
   mUi->treeViewAssets->setModel(mAssetModel);
   mUi->listViewItems->setModel(mItemModel);
@@ -216,10 +216,10 @@ void KLAssetMgrDlg::addTopic(HBXAssetCategory* root, const QString& product, int
 void KLAssetMgrDlg::initialize() {
   KLAssetModel* previousTree = mAssetModel;
   KLAssetItemModel* previousItems = mItemModel;
-  mAssetModel = new KLAssetModel(mContext, this);
+  mAssetModel = new KLAssetModel(mServices.modules, this);
   mItemModel = new KLAssetItemModel();
 
-  __ZRProduct* host = productNamed(mContext.hostConfig().productKey());
+  __ZRProduct* host = productNamed(mServices.hostConfig().productKey());
   if (mQueue) {
     mQueue->Stop();
     mQueue->Release();
@@ -253,7 +253,7 @@ void KLAssetMgrDlg::initialize() {
 }
 
 void KLAssetMgrDlg::loadModules(HBXAssetCategory* root) {
-  const QList<HBXPluginInfo> modules = KLAssetModel::buttonModulesOf(mContext);
+  const QList<HBXPluginInfo> modules = KLAssetModel::buttonModulesOf(mServices.modules);
   for (const HBXPluginInfo& info : modules) {
     if (info.pluginID != ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinResize)) continue;
     CFStringRef id = ZRQtStringUtils::createCFStringRefFromQString(info.pluginID);
@@ -378,7 +378,7 @@ void KLAssetMgrDlg::runImport(const QStringList& files, HBXAssetBase* category) 
   job->targetFolders.append(category->path().standardPath());
   if (category->path().smallKind() != 0) job->targetFolders.append(category->path().smallPath());
 
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   progress->beginProgress(this, nullptr, kMavrelProgressTypeStages);
   job->setProgress(progress->progress());
   mQueue->Push(job);
@@ -392,10 +392,10 @@ void KLAssetMgrDlg::runImport(const QStringList& files, HBXAssetBase* category) 
   category->Release();
 }
 
-void KLAssetMgrDlg::importComplete() { mContext.progress().endProgress(); }
+void KLAssetMgrDlg::importComplete() { mServices.progress().endProgress(); }
 
 void KLAssetMgrDlg::track(CFStringRef feature) const {
-  if (HBXHost* host = mContext.windowHost()) host->trackFeature(feature);
+  if (HBXHost* host = mServices.windowHost()) host->trackFeature(feature);
 }
 
 void KLAssetMgrDlg::report(KLAssetImportJob* job) {

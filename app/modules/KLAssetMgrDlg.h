@@ -9,7 +9,7 @@
 // loop until the job's completion, handed to the main thread, ends it.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLAssetServices.h"
 
 #include <CoreFoundation/CFString.h>
 
@@ -63,9 +63,9 @@ class KLAssetMgrDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // `context` answers the product, the progress window of an import and the window's
+  // `services` answer the product, the progress window of an import and the window's
   // host the dialog's use is counted through.
-  KLAssetMgrDlg(const KLAppContext& context, QWidget* parent);
+  KLAssetMgrDlg(const KLAssetServices& services, QWidget* parent);
   ~KLAssetMgrDlg() override;
 
   bool run();
@@ -108,7 +108,7 @@ class KLAssetMgrDlg : public QDialog {
                 const QString& name);
   void setItemModel(KLAssetItemModel* model);
 
-  const KLAppContext mContext;
+  const KLAssetServices mServices;
   Ui_KLAssetMgrDlg* mUi;
   KLAssetModel* mAssetModel = nullptr;      // child of the dialog
   KLAssetItemModel* mItemModel = nullptr;   // owned

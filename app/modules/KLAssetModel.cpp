@@ -21,15 +21,15 @@ __ZRProduct* productNamed(const QString& name) {
 
 std::function<QList<HBXPluginInfo>()> KLAssetModel::buttonModules;
 
-QList<HBXPluginInfo> KLAssetModel::buttonModulesOf(const KLAppContext& context) {
+QList<HBXPluginInfo> KLAssetModel::buttonModulesOf(const KLServiceAsk<KLPluginMgr&>& modules) {
   if (buttonModules) return buttonModules();
   QList<HBXPluginInfo> infos;
-  for (KLPlugin* plugin : context.pluginMgr().buttonPlugins()) infos.append(plugin->info());
+  for (KLPlugin* plugin : modules().buttonPlugins()) infos.append(plugin->info());
   return infos;
 }
 
-KLAssetModel::KLAssetModel(const KLAppContext& context, QObject* parent)
-    : QAbstractItemModel(parent), mContext(context), mRoot(new HBXAssetCategory(HBXAssetPath(), QStringLiteral("Root"))) {
+KLAssetModel::KLAssetModel(const KLServiceAsk<KLPluginMgr&>& modules, QObject* parent)
+    : QAbstractItemModel(parent), mModules(modules), mRoot(new HBXAssetCategory(HBXAssetPath(), QStringLiteral("Root"))) {
   mRoot->setNodeType(kHBXAssetNodeRoot);
 }
 
@@ -100,7 +100,7 @@ QString KLAssetModel::supportedProducts(const HBXAssetBase* node) const {
   const int32_t kind = node->path().standardKind();
   if (kind == 3) return node->path().productName();
   QStringList names;
-  for (const HBXPluginInfo& info : buttonModulesOf(mContext)) {
+  for (const HBXPluginInfo& info : buttonModulesOf(mModules)) {
     __ZRProduct* product = productNamed(info.name);
     if (product == nullptr || names.contains(info.name)) continue;
     const bool uses = (kind == 6 && ZRProductGetBorders(product) != 0) ||

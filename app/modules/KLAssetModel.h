@@ -5,7 +5,7 @@
 // removed through removeRows (the nodes follow). Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QAbstractItemModel>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <functional>
 
 class HBXAssetBase;
+class KLPluginMgr;
 class HBXAssetCategory;
 struct HBXPluginInfo;
 
@@ -20,8 +21,8 @@ class KLAssetModel : public QAbstractItemModel {
   Q_OBJECT
 
  public:
-  // `context` answers the module manager whose button modules the model names.
-  explicit KLAssetModel(const KLAppContext& context, QObject* parent = nullptr);
+  // `modules` answers the module manager whose button modules the model names.
+  explicit KLAssetModel(const KLServiceAsk<KLPluginMgr&>& modules, QObject* parent = nullptr);
   ~KLAssetModel() override;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -45,13 +46,14 @@ class KLAssetModel : public QAbstractItemModel {
   QModelIndex createNodeIndex(int row, const QModelIndex& parent) const;
 
   // The description records of the module manager's button modules, in their order:
-  // buttonModules' list when tests put one in place, else the context's manager's.
-  static QList<HBXPluginInfo> buttonModulesOf(const KLAppContext& context);
+  // buttonModules' list when tests put one in place, else that of the manager `modules`
+  // answers (not asked then).
+  static QList<HBXPluginInfo> buttonModulesOf(const KLServiceAsk<KLPluginMgr&>& modules);
   static std::function<QList<HBXPluginInfo>()> buttonModules;
 
  private:
   QModelIndex indexOfNode(HBXAssetBase* node) const;
 
-  const KLAppContext mContext;
+  const KLServiceAsk<KLPluginMgr&> mModules;
   HBXAssetCategory* mRoot;  // one reference
 };

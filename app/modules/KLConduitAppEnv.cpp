@@ -36,64 +36,74 @@ constexpr int kRecordTries = 5;
 
 }  // namespace
 
+KLConduitAppEnv::KLConduitAppEnv(const KLAppContext& context)
+    : mModules(context, &KLAppContext::pluginMgr),
+      mWindow(context, &KLAppContext::window),
+      mDialogParent(context, &KLAppContext::dialogParent),
+      mHostConfig(context, &KLAppContext::hostConfig),
+      mSettings(context, &KLAppContext::settings),
+      mDocs(context, &KLAppContext::docMgr),
+      mCatalogue(context, &KLAppContext::explore),
+      mCatalogueAddRef(context, &KLAppContext::exploreAddRef) {}
+
 KLConduitAppEnv::~KLConduitAppEnv() {
   QObject::disconnect(mBatchDone);
   QObject::disconnect(mWizardDone);
 }
 
 bool KLConduitAppEnv::isBusy() {
-  KLPlugin* current = mContext.pluginMgr().currentPlugin();
+  KLPlugin* current = mModules().currentPlugin();
   return (current != nullptr && current->info().documentModule) || QApplication::activeModalWidget() != nullptr;
 }
 
 bool KLConduitAppEnv::moduleLoaded(const QString& pluginID) {
-  return mContext.pluginMgr().pluginForID(pluginID) != nullptr;
+  return mModules().pluginForID(pluginID) != nullptr;
 }
 
 bool KLConduitAppEnv::moduleEditsSmartPhotos(const QString& pluginID) {
-  KLPlugin* module = mContext.pluginMgr().pluginForID(pluginID);
+  KLPlugin* module = mModules().pluginForID(pluginID);
   return module != nullptr && module->info().editsSmartPhotos;
 }
 
-QString KLConduitAppEnv::currentModuleID() { return mContext.pluginMgr().curPluginID(); }
+QString KLConduitAppEnv::currentModuleID() { return mModules().curPluginID(); }
 
 void KLConduitAppEnv::switchToModule(const QString& pluginID) {
   KLPluginSwitchInfo request(pluginID);
-  mContext.pluginMgr().switchToPluginID(request);
+  mModules().switchToPluginID(request);
 }
 
 void KLConduitAppEnv::cancelCurrentModule() {
-  mContext.pluginMgr().exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+  mModules().exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
 }
 
-void KLConduitAppEnv::clearModuleEvents() { mContext.pluginMgr().clearPluginEvents(); }
+void KLConduitAppEnv::clearModuleEvents() { mModules().clearPluginEvents(); }
 
 void KLConduitAppEnv::bringMainWindowToFront() {
-  if (KLAppWindow* window = mContext.window()) window->bringToFront();
+  if (KLAppWindow* window = mWindow()) window->bringToFront();
 }
 
 void KLConduitAppEnv::activateMainWindow() {
-  if (QWidget* widget = mContext.dialogParent()) widget->activateWindow();
+  if (QWidget* widget = mDialogParent()) widget->activateWindow();
 }
 
 bool KLConduitAppEnv::launchFinished() {
-  KLAppWindow* window = mContext.window();
+  KLAppWindow* window = mWindow();
   return window != nullptr && window->launchFinished();
 }
 
 void KLConduitAppEnv::quit() {
   // Through the close path, which refuses while work runs and writes the settings.
-  if (QWidget* widget = mContext.dialogParent()) widget->close();
+  if (QWidget* widget = mDialogParent()) widget->close();
 }
 
 void KLConduitAppEnv::warn(const QString& title, const QString& text) {
-  MavrelMessageBox::warning(mContext.dialogParent(), title, text);
+  MavrelMessageBox::warning(mDialogParent(), title, text);
 }
 
 int KLConduitAppEnv::askMergeLayers() {
   MavrelMessageBox box(QMessageBox::Question, QObject::tr("Merge"),
                        QObject::tr("Do you want to create an new document or merge with the current document?"),
-                       QMessageBox::NoButton, mContext.dialogParent());
+                       QMessageBox::NoButton, mDialogParent());
   QPushButton* create = box.addButton(QObject::tr("Create"), QMessageBox::AcceptRole);
   QPushButton* merge = box.addButton(QObject::tr("Merge"), QMessageBox::AcceptRole);
   box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
@@ -105,9 +115,9 @@ int KLConduitAppEnv::askMergeLayers() {
 }
 
 int KLConduitAppEnv::askConduitPSD(bool& always) {
-  MavrelMessageBox box(QMessageBox::Question, mContext.hostConfig().productName(),
+  MavrelMessageBox box(QMessageBox::Question, mHostConfig().productName(),
                        QObject::tr("Save as a Re-editable Smart Photo?"),
-                       QMessageBox::NoButton, mContext.dialogParent());
+                       QMessageBox::NoButton, mDialogParent());
   box.setInformativeText(
       QObject::tr("Photoshop file types can be saved as Smart Photos which allow you to re-edit your settings at a later "
                   "date. They are still viewable in Photoshop, Lightroom and Aperture."));
@@ -123,15 +133,15 @@ int KLConduitAppEnv::askConduitPSD(bool& always) {
   return 1;
 }
 
-int KLConduitAppEnv::conduitPSDSetting() { return mContext.settings().conduitPSD(); }
+int KLConduitAppEnv::conduitPSDSetting() { return mSettings().conduitPSD(); }
 
-void KLConduitAppEnv::setConduitPSDSetting(int value) { mContext.settings().setConduitPSD(value); }
+void KLConduitAppEnv::setConduitPSDSetting(int value) { mSettings().setConduitPSD(value); }
 
-void KLConduitAppEnv::addLightroomOptions(CFMutableDictionaryRef reply) { mContext.settings().getLightroomPrefs(reply); }
+void KLConduitAppEnv::addLightroomOptions(CFMutableDictionaryRef reply) { mSettings().getLightroomPrefs(reply); }
 
-bool KLConduitAppEnv::hasCurrentDocument() { return mContext.docMgr().current() != nullptr; }
+bool KLConduitAppEnv::hasCurrentDocument() { return mDocs().current() != nullptr; }
 
-int KLConduitAppEnv::openDocumentCount() { return mContext.docMgr().count(); }
+int KLConduitAppEnv::openDocumentCount() { return mDocs().count(); }
 
 bool KLConduitAppEnv::isSmartPhoto(const QString& path) {
   CFURLRef location = ZRQtPath(path).makeCFUrl();
@@ -150,7 +160,7 @@ bool KLConduitAppEnv::openForLayers(const QStringList& files, int editAction, bo
   request.setActionNoUI(editAction);
   if (editAction == kKLDocEditOriginal) request.mRunMode = 2;
   request.mEditOptions.mSmart = smart;
-  return mContext.docMgr().loadDocs(request) > 0;
+  return mDocs().loadDocs(request) > 0;
 }
 
 bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID, HBXPreset* preset, bool exportModule,
@@ -174,7 +184,7 @@ bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID
     QObject::disconnect(*connection);
     completed(canceled);
   });
-  const int32_t result = batches->run(*params, mContext.dialogParent());
+  const int32_t result = batches->run(*params, mDialogParent());
   params->Release();
   if (result != 0) {
     QObject::disconnect(mBatchDone);
@@ -199,17 +209,17 @@ void KLConduitAppEnv::runWizard(const QStringList& files, const QString& pluginI
   wizard->start(files, pluginID, personality, smart ? kPluginWizardModeSmart : kPluginWizardModeNormal, 2);
 }
 
-bool KLConduitAppEnv::catalogueAvailable() { return mContext.explore() != nullptr; }
+bool KLConduitAppEnv::catalogueAvailable() { return mCatalogue() != nullptr; }
 
 bool KLConduitAppEnv::catalogueReady() {
   // Ready: started on a sound database and not shutting down.
-  ZRExploreService* catalogue = mContext.explore();
+  ZRExploreService* catalogue = mCatalogue();
   return catalogue != nullptr && ZRExploreService::sRunning.load() && !ZRExploreService::sAboutToShutdown.load() &&
          !catalogue->startedWithCorruptDatabase();
 }
 
 int32_t KLConduitAppEnv::updatePhotoFromSidecar(const QString& photo) {
-  ZRExploreService* catalogue = mContext.exploreAddRef();
+  ZRExploreService* catalogue = mCatalogueAddRef();
   if (catalogue == nullptr) return kExploreNoServiceErr;
   int32_t result = kZRNotFoundErr;
   for (int attempt = 0; attempt < kRecordTries; ++attempt) {
@@ -236,7 +246,7 @@ int32_t KLConduitAppEnv::updatePhotoFromSidecar(const QString& photo) {
 }
 
 int32_t KLConduitAppEnv::discoverPhoto(const QString& photo) {
-  ZRExploreService* catalogue = mContext.exploreAddRef();
+  ZRExploreService* catalogue = mCatalogueAddRef();
   if (catalogue == nullptr) return kExploreNoServiceErr;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = catalogue->discoverPhoto(ZRQtPath(photo), item, false);
@@ -271,7 +281,7 @@ QList<KLConduitRefusal> KLConduitAppEnv::addCataloguedFolders(const QStringList&
   const KLConduitBrowseHooks& browse = KLConduitBrowseHooks::hooks();
   if (!browse.addCataloguedFolders) return {};
   const QList<KLConduitRefusal> refusals = browse.addCataloguedFolders(folders);
-  if (ZRExploreService* catalogue = mContext.exploreAddRef()) {
+  if (ZRExploreService* catalogue = mCatalogueAddRef()) {
     catalogue->resumeFavoriteWatchers(true);
     catalogue->Release();
   }

@@ -5,15 +5,16 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLConduitEnv.h"
+#include "KLServiceAsk.h"
 
 #include <QMetaObject>
 
 class KLConduitAppEnv : public KLConduitEnv {
  public:
-  // The environment of the services of `context` (copied).
-  explicit KLConduitAppEnv(const KLAppContext& context) : mContext(context) {}
+  // The environment of the services of `context`, each asked when a request needs it: the
+  // conduit is made before the window and the catalogue, which come and go.
+  explicit KLConduitAppEnv(const KLAppContext& context);
   ~KLConduitAppEnv() override;
 
   bool isBusy() override;
@@ -57,7 +58,14 @@ class KLConduitAppEnv : public KLConduitEnv {
   QList<KLConduitRefusal> addCataloguedFolders(const QStringList& folders) override;
 
  private:
-  const KLAppContext mContext;
+  const KLServiceAsk<KLPluginMgr&> mModules;
+  const KLServiceAsk<KLAppWindow*> mWindow;
+  const KLServiceAsk<QWidget*> mDialogParent;
+  const KLServiceAsk<KLHostConfig&> mHostConfig;
+  const KLServiceAsk<KLSettings&> mSettings;
+  const KLServiceAsk<KLDocMgr&> mDocs;
+  const KLServiceAsk<ZRExploreService*> mCatalogue;
+  const KLServiceAsk<ZRExploreService*> mCatalogueAddRef;  // +1, to release
   QMetaObject::Connection mBatchDone;   // the running batch's completion, once
   QMetaObject::Connection mWizardDone;  // the running wizard's completion, once
 };

@@ -68,7 +68,10 @@ int32_t copyTreeKeepingExisting(const QString& from, const QString& into) {
 std::function<bool()> KLDefaultPresets::sandboxed = [] { return ZRProcessGetSandboxed(); };
 std::function<QString()> KLDefaultPresets::resourcesFolder = defaultResourcesFolder;
 
-KLDefaultPresets::KLDefaultPresets(const KLAppContext& context) : mContext(context) {}
+KLDefaultPresets::KLDefaultPresets(const KLAppContext& context)
+    : mSettings(context, &KLAppContext::settings),
+      mProgress(context, &KLAppContext::progress),
+      mDialogParent(context, &KLAppContext::dialogParent) {}
 
 KLDefaultPresets::~KLDefaultPresets() { wait(); }
 
@@ -90,7 +93,7 @@ int32_t KLDefaultPresets::update() {
   if (!archive.isFile()) return 0;
   mArchivePath = archive.absoluteFilePath();
   const QString date = archive.lastModified().toString(Qt::TextDate);
-  KLSettings* settings = &mContext.settings();
+  KLSettings* settings = &mSettings();
   if (date == static_cast<QString>(settings->mDefaultSettingsDate)) return 0;
   const int32_t result = install();
   if (result != 0) {
@@ -104,8 +107,8 @@ int32_t KLDefaultPresets::update() {
 }
 
 int32_t KLDefaultPresets::install() {
-  MavrelProgressMgr* progress = &mContext.progress();
-  progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages);
+  MavrelProgressMgr* progress = &mProgress();
+  progress->beginProgress(mDialogParent(), nullptr, kMavrelProgressTypeStages);
   progress->setTitle(tr("Install Presets"));
   progress->setCancelEnabled(false);
   start();
@@ -118,7 +121,7 @@ int32_t KLDefaultPresets::install() {
 void KLDefaultPresets::run() {
   mResult = extractDefaultPresets();
   if (mResult == 0) mResult = copyMavrelSamples();
-  mContext.progress().endProgress();
+  mProgress().endProgress();
 }
 
 int32_t KLDefaultPresets::extractDefaultPresets() {

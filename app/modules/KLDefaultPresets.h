@@ -14,13 +14,17 @@
 // thread waits for it in the progress window's loop and then for its end.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QString>
 #include <ZRQtBase/ZRQtJob.h>
 
 #include <functional>
 #include <stdint.h>
+
+class KLSettings;
+class MavrelProgressMgr;
+class QWidget;
 
 class KLDefaultPresets : public ZRQtJob {
   Q_OBJECT
@@ -50,7 +54,9 @@ class KLDefaultPresets : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
+  const KLServiceAsk<MavrelProgressMgr&> mProgress;
+  const KLServiceAsk<QWidget*> mDialogParent;
   QString mArchivePath;  // written before the run starts
   int32_t mResult = 0;   // written by the run, read after it ended
 };

@@ -66,7 +66,7 @@ KLExternalEditorMgr* KLExternalEditorMgr::create(const KLAppContext& context) {
 
 KLExternalEditorMgr::KLExternalEditorMgr(const KLAppContext& context, const QStringList& applicationFolders,
                                          const Hooks& hooks)
-    : mContext(context), mFolders(applicationFolders), mHooks(hooks) {
+    : mSettings(context, &KLAppContext::settings), mFolders(applicationFolders), mHooks(hooks) {
   qRegisterMetaType<KLExternalEditorData>("KLExternalEditorData");
   // The order is the matching priority: the longer names of one maker come first.
   const QString nik = QStringLiteral("Nik Collection");
@@ -94,12 +94,12 @@ KLExternalEditorMgr::~KLExternalEditorMgr() {
 void KLExternalEditorMgr::load() {
   searchForApps();
   QStringList stored;
-  mContext.settings().externalEditors(stored);
+  mSettings().externalEditors(stored);
   for (const QString& path : stored) {
     if (QFileInfo::exists(path)) {
       addExternalEditorStatic(path);
     } else {
-      mContext.settings().removeExternalEditor(path);
+      mSettings().removeExternalEditor(path);
     }
   }
 }
@@ -186,14 +186,14 @@ KLExternalEditor* KLExternalEditorMgr::addExternalEditorStatic(const QString& en
     KLExternalEditor* existing = mEditors[index];
     if (existing->recordOnMatch) {
       existing->recordOnMatch = false;
-      mContext.settings().addExternalEditor(entryPath);
+      mSettings().addExternalEditor(entryPath);
     }
     editor->Release();
     return existing;
   }
   mEditors.insert(index, editor);
   addExternalEditorDisplay(editor);
-  mContext.settings().addExternalEditor(entryPath);
+  mSettings().addExternalEditor(entryPath);
   return editor;
 }
 

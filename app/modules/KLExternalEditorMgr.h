@@ -11,7 +11,7 @@
 // Main thread only; nothing is locked.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 #include "KLExternalEditor.h"
 
 #include <QList>
@@ -61,7 +61,7 @@ class KLExternalEditorMgr : public QObject {
   static KLExternalEditorMgr* create(const KLAppContext& context);
 
   // A manager over the folders of desktop entries (tests); load() searches them. The stored
-  // user editors are the settings' of `context` (copied).
+  // user editors are those of the settings of `context`, asked at each use.
   KLExternalEditorMgr(const KLAppContext& context, const QStringList& applicationFolders, const Hooks& hooks);
   ~KLExternalEditorMgr() override;
 
@@ -105,7 +105,7 @@ class KLExternalEditorMgr : public QObject {
   static Hooks applicationHooks(const KLAppContext& context);
   void searchFolder(const QString& folder, int depth);
 
-  const KLAppContext mContext;
+  const KLServiceAsk<KLSettings&> mSettings;
   QStringList mFolders;
   Hooks mHooks;
   QList<KLExternalEditorDesc> mKnownEditors;

@@ -5,17 +5,23 @@
 #include "KLPluginMgr.h"
 #include "KLPresetPkgMgr.h"
 
+KLFileOpModuleSide::KLFileOpModuleSide(const KLAppContext& context)
+    : mPresetPackages(context, &KLAppContext::presetPackages),
+      mModules(context, &KLAppContext::pluginMgr),
+      mSettingsLookup(context, &KLAppContext::photoSettingsLookup),
+      mExtras(context, &KLAppContext::assetMgr) {}
+
 void KLFileOpModuleSide::installPresetPackages(const QStringList& paths) {
-  KLPresetPkgMgr::sharedInstance()->scheduleInstall(paths);
+  mPresetPackages().scheduleInstall(paths);
 }
 
 void KLFileOpModuleSide::importPresets(const QStringList& paths) {
   // The settings service's presets and each module's own files go their separate ways.
-  KLPluginMgr::sharedInstance()->importPresets(paths);
+  mModules().importPresets(paths);
 }
 
 int32_t KLFileOpModuleSide::rekeyPhotoSettings(const ZRExploreKey& oldKey, const ZRExploreKey& newKey) {
-  return KLPhotoSettingsLookup::sharedInstance()->rekey({oldKey}, {newKey});
+  return mSettingsLookup().rekey({oldKey}, {newKey});
 }
 
-void KLFileOpModuleSide::manageAssets(QWidget* parent) { KLAssetMgr::sharedInstance()->manageAssets(parent); }
+void KLFileOpModuleSide::manageAssets(QWidget* parent) { mExtras().manageAssets(parent); }

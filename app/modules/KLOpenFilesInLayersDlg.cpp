@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 
 KLOpenFilesInLayersDlg::KLOpenFilesInLayersDlg(const KLAppContext& context, QWidget* parent)
-    : QDialog(parent), mContext(context) {
+    : QDialog(parent),
+      mDocs(context, &KLAppContext::docMgr),
+      mModules(context, &KLAppContext::pluginMgr),
+      mSettings(context, &KLAppContext::settings) {
   setObjectName(QStringLiteral("KLOpenFilesInLayersDlg"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(474, 137);
@@ -66,11 +69,11 @@ bool KLOpenFilesInLayersDlg::run() {
   if (exec() != QDialog::Accepted) return false;
   bool result = true;
   if (mSaveAndCloseChosen) {
-    KLDocMgr* docs = &mContext.docMgr();
-    if (KLDoc* doc = docs->current()) mContext.pluginMgr().updateItemCompleted(doc->originalPath(), doc->docPath());
+    KLDocMgr* docs = &mDocs();
+    if (KLDoc* doc = docs->current()) mModules().updateItemCompleted(doc->originalPath(), doc->docPath());
     result = docs->closeAll(kKLCloseSave);
   }
-  if (mDontWarnMeAgain->isChecked()) mContext.settings().mWarnOpenFilesInLayers = 0;
+  if (mDontWarnMeAgain->isChecked()) mSettings().mWarnOpenFilesInLayers = 0;
   return result;
 }
 

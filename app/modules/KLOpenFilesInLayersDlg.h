@@ -6,9 +6,13 @@
 // Main thread; lives for one switch on its caller's stack.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <QDialog>
+
+class KLDocMgr;
+class KLPluginMgr;
+class KLSettings;
 
 class QCheckBox;
 class QLabel;
@@ -40,7 +44,10 @@ class KLOpenFilesInLayersDlg : public QDialog {
   void on_btnSaveAndClose_clicked();
 
  private:
-  const KLAppContext mContext;
+  // Asked only when the user's answer needs them.
+  const KLServiceAsk<KLDocMgr&> mDocs;
+  const KLServiceAsk<KLPluginMgr&> mModules;
+  const KLServiceAsk<KLSettings&> mSettings;
   QLabel* mLabel = nullptr;
   QCheckBox* mDontWarnMeAgain = nullptr;
   QPushButton* mSaveAndClose = nullptr;

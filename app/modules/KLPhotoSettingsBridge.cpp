@@ -35,7 +35,7 @@ int32_t KLPhotoSettingsBridge::getSettingsCopy(const ZRQtPath& path, const QStri
                                                QString& uuid) {
   settings = nullptr;
   uuid.clear();
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mService();
   if (!service) return kZRObjectNotObtainedErr;
   ZRNDPresetWrapper* record = nullptr;
   const int32_t result = guid.isEmpty() ? service->getSettingForPhotoCopy(path, record, true)
@@ -63,7 +63,7 @@ int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, 
   auto* record = dynamic_cast<ZRNDPresetWrapper*>(settings);
   __ZRImage* picture = doc ? bestPicture(doc) : nullptr;
   if (!record || !picture) return KL_LOGGED(kZRBadArgumentErr);
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  ZRNDService* service = mService();
   if (!service) return kZRObjectNotObtainedErr;
 
   auto* params = new ZRNDApplyParams();

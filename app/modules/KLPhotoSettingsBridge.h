@@ -4,14 +4,18 @@
 // settings. The main window installs one when it starts the settings service and takes it
 // out before the service shuts down; without the service every call answers 1026.
 //
-// Stateless: any thread, several at once. Reference counted.
+// Holds only the ask of the settings service: any thread, several at once. Reference counted.
 #pragma once
+
+#include "KLServiceAsk.h"
 
 #include <ZRQtPreview/IZRPhotoSettingsBridge.h>
 
 class KLPhotoSettingsBridge : public IZRPhotoSettingsBridge {
  public:
-  KLPhotoSettingsBridge() = default;
+  // `settingsService` answers the per-photo settings service with a reference added (null
+  // while it is stopped), asked at each call.
+  explicit KLPhotoSettingsBridge(KLServiceAsk<ZRNDService*> settingsService) : mService(std::move(settingsService)) {}
 
   // The photo's develop and effects settings record (by guid when given, else by path).
   int32_t getSettingsCopy(const ZRQtPath& path, const QString& guid, CBaseCore*& settings, QString& uuid) override;
@@ -24,4 +28,7 @@ class KLPhotoSettingsBridge : public IZRPhotoSettingsBridge {
 
  protected:
   ~KLPhotoSettingsBridge() override = default;
+
+ private:
+  const KLServiceAsk<ZRNDService*> mService;
 };

@@ -105,7 +105,11 @@ bool isLink(const QString& path) {
 KLPresetPkgMgr* KLPresetPkgMgr::sharedInstance() { return &KLAppServiceProvider::process("preset packages").presetPackages(); }
 
 KLPresetPkgMgr::KLPresetPkgMgr(const KLAppContext& context)
-    : activeProducts(registryActiveProducts), clock(steadySeconds), mContext(context) {
+    : activeProducts(registryActiveProducts),
+      clock(steadySeconds),
+      mExtras(context, &KLAppContext::assetMgr),
+      mPhotoSettings(context, &KLAppContext::photoSettingsAddRef),
+      mDialogParent(context, &KLAppContext::dialogParent) {
   mTimer.setSingleShot(true);
   mTimer.setInterval(kScheduleDelayMs);
   connect(&mTimer, &QTimer::timeout, this, &KLPresetPkgMgr::installTimerSlot);
@@ -157,7 +161,7 @@ void KLPresetPkgMgr::install(const QStringList& paths, bool ask) {
   mFilmGrains.clear();
   mBackgrounds.clear();
   endProgresss();
-  mContext.assetMgr().reloadAssets();
+  mExtras().reloadAssets();
   mRunning = false;
 }
 
@@ -488,7 +492,7 @@ int32_t KLPresetPkgMgr::installRawPresets() {
     code = mReader->next();
   }
   if (extracted == 0) return code;
-  ZRNDService* service = mContext.photoSettingsAddRef();
+  ZRNDService* service = mPhotoSettings();
   if (service == nullptr) {
     result = kZRNotFoundErr;
   } else {
@@ -507,7 +511,7 @@ int32_t KLPresetPkgMgr::installRawPresets() {
 bool KLPresetPkgMgr::askToInstallPackage(const QString& name) {
   const bool visible = mProgress && mProgress->isVisible();
   if (visible) mProgress->hide();
-  const bool yes = MavrelMessageBox::question(mContext.dialogParent(), tr("Install Preset Package"),
+  const bool yes = MavrelMessageBox::question(mDialogParent(), tr("Install Preset Package"),
                                               tr("This will install the \"%1\" preset package.  Do you want to continue?")
                                                   .arg(name),
                                               MavrelMessageBox::Yes | MavrelMessageBox::No,
@@ -527,7 +531,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
     text += result.errors == 1 ? tr("There was 1 error. Press the Show Log button to see it.")
                                : tr("There were %1 errors. Press the Show Log button to see the errors.").arg(result.errors);
     MavrelMessageBox box(QMessageBox::Warning, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         mContext.dialogParent());
+                         mDialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     QPushButton* showLog = box.addButton(tr("Show Log"), QMessageBox::RejectRole);
     box.exec();
@@ -535,7 +539,7 @@ void KLPresetPkgMgr::packageInstallReport(const QString& name) {
   } else {
     text += tr("There were no errors.");
     MavrelMessageBox box(QMessageBox::Question, tr("Install Preset Package"), text, MavrelMessageBox::NoButton,
-                         mContext.dialogParent());
+                         mDialogParent());
     box.addButton(tr("Close"), QMessageBox::AcceptRole);
     box.exec();
   }
@@ -546,7 +550,7 @@ void KLPresetPkgMgr::beginProgress() {
   mStarted = clock();
   mLastEvents = mStarted;
   mShown = false;
-  mProgress = new MavrelProgress(mContext.dialogParent());
+  mProgress = new MavrelProgress(mDialogParent());
   mProgress->setWindowTitle(tr("Installing Preset Package"));
   mProgress->setStageValue(0, 0);
   mProgress->setShowCancelButton(false);

@@ -32,7 +32,7 @@
 // queued and installed in the same run after the current list.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLServiceAsk.h"
 
 #include <ZRCore/BaseProduct.h>
 
@@ -67,8 +67,9 @@ class KLPresetPkgMgr : public QObject {
   Q_OBJECT
 
  public:
-  // `context` answers the extras manager an installation reloads and the window its
-  // questions and progress stand over.
+  // `context` answers the extras manager an installation reloads, the per-photo settings
+  // service the presets go into and the window its questions and progress stand over; each
+  // is asked when used.
   explicit KLPresetPkgMgr(const KLAppContext& context);
   ~KLPresetPkgMgr() override;
 
@@ -132,7 +133,9 @@ class KLPresetPkgMgr : public QObject {
   // the reason when the reader gives one.
   int32_t extractCurrent(const QString& file);
 
-  const KLAppContext mContext;
+  const KLServiceAsk<KLAssetMgr&> mExtras;
+  const KLServiceAsk<ZRNDService*> mPhotoSettings;  // its AddRef form
+  const KLServiceAsk<QWidget*> mDialogParent;
   bool mRunning = false;  // main thread: a run is going on (install is re-entered through event processing)
   QStringList mQueued;    // packages that arrived during the run
   bool mQueuedAsk = true;

@@ -32,7 +32,7 @@ int32_t convertTrimask(__ZRLayer* layer) {
 
 }  // namespace
 
-KLProxyDoc::KLProxyDoc(const KLAppContext& context, CProxyPluginAPI* proxy) : mContext(context), mProxy(proxy) {
+KLProxyDoc::KLProxyDoc(const KLProxyServices& services, CProxyPluginAPI* proxy) : mServices(services), mProxy(proxy) {
   if (mProxy != nullptr) mProxy->AddRef();
 }
 
@@ -47,11 +47,11 @@ KLProxyDoc::~KLProxyDoc() {
 int32_t KLProxyDoc::getDocCopy(__ZRDoc*& doc) {
   doc = nullptr;
   if (mProxy == nullptr) return kZRBadArgumentErr;
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   if (progress->progressRunning()) {
     mResult = runWithProgress(nullptr);
   } else {
-    mResult = progress->beginProgress(mContext.dialogParent(), nullptr);
+    mResult = progress->beginProgress(mServices.dialogParent(), nullptr);
     if (mResult == 0) {
       progress->setCancelEnabled(false);
       progress->setTitle(tr("Progress"));
@@ -90,7 +90,7 @@ int32_t KLProxyDoc::runWithProgress(__ZRProgress* progress) {
 }
 
 void KLProxyDoc::run() {
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   mResult = runWithProgress(progress->progress());
   progress->endProgress();
 }
@@ -114,6 +114,6 @@ int32_t KLProxyDoc::save(__ZRDoc* doc) {
   }
   if (result != 0) return result;
   const bool createLayers =
-      mCreateLayers >= 0 ? mCreateLayers != 0 : mContext.settings().photoshopTargetLayerDuplicated();
+      mCreateLayers >= 0 ? mCreateLayers != 0 : mServices.settings().photoshopTargetLayerDuplicated();
   return mProxy->SaveDoc(doc, mHostTargetLayer, mLocalTargetLayer, mLayerBelow, createLayers);
 }

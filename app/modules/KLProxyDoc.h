@@ -7,7 +7,7 @@
 // for it before it returns, so the connection is the main thread's again afterwards.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLProxyServices.h"
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRDocument/ZRDocTypes.h>
@@ -23,9 +23,9 @@ class KLProxyDoc : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // `proxy` borrowed and retained; `context` answers the progress window and the settings
+  // `proxy` borrowed and retained; `services` answer the progress window and the settings
   // a write reads.
-  KLProxyDoc(const KLAppContext& context, CProxyPluginAPI* proxy);
+  KLProxyDoc(const KLProxyServices& services, CProxyPluginAPI* proxy);
   ~KLProxyDoc() override;
 
   // +1 in `doc` on success: the plug-in's document with all its images. 0 or the failure.
@@ -51,7 +51,7 @@ class KLProxyDoc : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const KLProxyServices mServices;
   CProxyPluginAPI* mProxy;   // retained
   __ZRDoc* mDoc = nullptr;   // one reference, or null
   int32_t mResult = 0;

@@ -46,12 +46,12 @@ constexpr int32_t kProductTypeResize = 8;
 
 QWidget* KLProxyMgr::windowWidget() const { return mWindow != nullptr ? mWindow->widget() : nullptr; }
 
-KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mContext(context) {}
+KLProxyMgr::KLProxyMgr(const KLAppContext& context) : mServices(context) {}
 
 KLProxyMgr::~KLProxyMgr() { clearRun(); }
 
 KLPluginMgr* KLProxyMgr::pluginMgr() const {
-  return mPluginMgr != nullptr ? mPluginMgr : &mContext.pluginMgr();
+  return mPluginMgr != nullptr ? mPluginMgr : &mServices.modules();
 }
 
 void KLProxyMgr::quitApplication() {
@@ -96,7 +96,7 @@ void KLProxyMgr::handleRequest(const ZRQtServerMsg& message) {
     handleRunPlugin(message);
   } else if (cmd == QLatin1String("server_info")) {
     // A run in hand counts as in use too: its document may not be open yet.
-    const bool inUse = mRecord != nullptr || mContext.docMgr().count() > 0;
+    const bool inUse = mRecord != nullptr || mServices.docs().count() > 0;
     ZRHttpMessageSetContentInt(response, CFSTR("in_use"), inUse ? 1 : 0);
     ZRHttpMessageSetContentInt(response, CFSTR("ready_to_run"), mWindow != nullptr && mWindow->launchFinished() ? 1 : 0);
     ZRHttpMessageSetContentInt(response, CFSTR("supports_non_RGB"), 1);
@@ -130,7 +130,7 @@ void KLProxyMgr::handleRunPlugin(const ZRQtServerMsg& message) {
   const char* refusal = nullptr;
   if (mRecord != nullptr)
     refusal = "a run is under way";
-  else if (mContext.docMgr().count() > 0)
+  else if (mServices.docs().count() > 0)
     refusal = "a document is open";
   else if (listener == nullptr)
     refusal = "the client has no listener";
@@ -144,7 +144,7 @@ void KLProxyMgr::handleRunPlugin(const ZRQtServerMsg& message) {
   auto* record = new CRunInfo();
   record->Load(ZRHttpMessageGetContent(request));
   if (record->GetScriptingParams() == nullptr && record->GetPresetPath() != nullptr) record->mDisplayOption = 2;
-  const bool lastUsed = mContext.settings().photoshopStartWithLastUsedSettings();
+  const bool lastUsed = mServices.settings().photoshopStartWithLastUsedSettings();
   if (!lastUsed && !record->mIsSmartObject &&
       (record->mDisplayOption == kDisplayDialog || record->mProductType == kProductTypePortrait)) {
     record->SetScriptingParams(nullptr);
@@ -196,7 +196,7 @@ void KLProxyMgr::runPluginSlot() {
   if (loadDoc() != 0) {
     MavrelMessageBox box(windowWidget());
     box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(mContext.hostConfig().productName());
+    box.setWindowTitle(mServices.hostConfig().productName());
     box.setText(tr("The document failed to load."));
     box.setInformativeText(tr("The application will now quit"));
     box.setStandardButtons(QMessageBox::Ok);
@@ -245,7 +245,7 @@ void KLProxyMgr::runPluginSlot() {
   }
   if (!withoutDialog && mWindow != nullptr) mWindow->bringToFront();
   if (mRecord->GetSmartFilterID() != nullptr) {
-    KLDoc* doc = mContext.docMgr().current();
+    KLDoc* doc = mServices.docs().current();
     if (mRecord->mIsSmartObject && doc != nullptr) doc->smartLayers().MakeTargetLayerSmart();
     request.reedit = true;
   }
@@ -262,26 +262,26 @@ void KLProxyMgr::moduleSwitched(KLPlugin* plugin) {
 
 void KLProxyMgr::abandonRun() {
   runCompleted(nullptr, kHBXExitModeCancel);
-  mContext.docMgr().close(kKLCloseWithoutSaving);
+  mServices.docs().close(kKLCloseWithoutSaving);
   quitApplication();
 }
 
 int32_t KLProxyMgr::loadDoc() {
-  auto* loader = new KLProxyDoc(mContext, mProxy);
+  auto* loader = new KLProxyDoc(mServices, mProxy);
   __ZRDoc* doc = nullptr;
   int32_t result = loader->getDocCopy(doc);
   if (result == 0 && doc != nullptr) {
     __ZRLayer* target = ZRDocGetTargetLayer(doc);
     mHostTargetLayer = target != nullptr ? ZRLayerGetID(target) : -1;
-    result = mContext.docMgr().loadProxyDoc(doc, q(mRecord->GetHBXPluginID()));
-    KLDoc* current = mContext.docMgr().current();
+    result = mServices.docs().loadProxyDoc(doc, q(mRecord->GetHBXPluginID()));
+    KLDoc* current = mServices.docs().current();
     if (result == 0 && current != nullptr && current->nativeDoc() != nullptr) {
       recordLayerAboveAndBelow(current->nativeDoc(), mLayerBelow, mLayerAbove);
       __ZRLayer* local = ZRDocGetTargetLayer(current->nativeDoc());
       mLocalTargetLayer = local != nullptr ? ZRLayerGetID(local) : -1;
     }
   }
-  if (result == 0 && (doc == nullptr || mContext.docMgr().current() == nullptr)) result = kZRUnexpectedErr;
+  if (result == 0 && (doc == nullptr || mServices.docs().current() == nullptr)) result = kZRUnexpectedErr;
   if (result != 0) ZRLogUTF8("KLProxyMgr: the document did not load (%d)\n", result);
   loader->deleteLater();
   if (doc != nullptr) ZRDocRelease(doc);
@@ -310,7 +310,7 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
     clearRun();
     return kZRBadArgumentErr;
   }
-  auto* writer = new KLProxyDoc(mContext, mProxy);
+  auto* writer = new KLProxyDoc(mServices, mProxy);
   int32_t result = 0;
   if (exitMode == kHBXExitModeApply) {
     CRunInfo* reply = nullptr;
@@ -323,7 +323,7 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
       writer->mLayerBelow = mLayerBelow;
       writer->mLayerAbove = mLayerAbove;
       writer->mLocalTargetLayer = mLocalTargetLayer;
-      KLDoc* doc = mContext.docMgr().current();
+      KLDoc* doc = mServices.docs().current();
       result = doc != nullptr ? writer->save(doc->nativeDoc()) : kZRInvalidDataErr;
     }
     if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
@@ -342,11 +342,11 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
 void KLProxyMgr::applyChangesTimerSlot() {
   // The run may have ended before the deferred question came up; nothing is left to save.
   if (mRecord == nullptr) return;
-  KLDoc* doc = mContext.docMgr().current();
+  KLDoc* doc = mServices.docs().current();
   if (mWindow != nullptr) mWindow->bringToFront();
   MavrelMessageBox box(windowWidget());
   box.setIcon(QMessageBox::Question);
-  box.setWindowTitle(mContext.hostConfig().productName());
+  box.setWindowTitle(mServices.hostConfig().productName());
   box.setText(tr("Do you want to save changes you made in the document \"%1\"?")
                   .arg(doc != nullptr ? doc->displayName() : QString()));
   box.setInformativeText(tr("Your changes will be lost if you don't save them."));

@@ -22,8 +22,8 @@
 // by zero-delay timers, so the reply to the plug-in's request leaves first.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLPluginProxySession.h"
+#include "KLProxyServices.h"
 
 #include <ZRCore/ZRServer.h>
 #include <ZRDocument/ZRDocTypes.h>
@@ -53,7 +53,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   static constexpr char kCombinedTag[] = "combined";
 
   // A manager of its own (tests); the application uses the shared one. The manager asks
-  // the services of `context` (copied).
+  // the services of `context` it uses at each use (KLProxyServices).
   explicit KLProxyMgr(const KLAppContext& context);
   ~KLProxyMgr() override;
 
@@ -118,7 +118,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   // The window's widget, which the run's messages stand over; null without a window.
   QWidget* windowWidget() const;
 
-  const KLAppContext mContext;
+  const KLProxyServices mServices;
   CProxyPluginAPI* mProxy = nullptr;               // one reference, or null
   CRunInfo* mRecord = nullptr;                     // one reference, or null
   __ZRServerConnection* mRunClient = nullptr;      // retained: the connection of "run_plugin"

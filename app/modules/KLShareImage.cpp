@@ -182,7 +182,7 @@ void KLShareImage::loadDoc() {
     return;
   }
   if (ZRDocIsSmart(native)) ZRDocSimplifyAllLayers(native, false);
-  auto* doc = new KLDoc(mJob->context());
+  auto* doc = new KLDoc(mJob->docServices());
   // A flat photo comes as its developed composite, without layers: the document keeps it.
   result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, true);
   if (result == 0) {
@@ -233,8 +233,8 @@ bool KLShareImage::renderModule(__ZRImage*& image, __ZRColorProfile*& profile, K
   int32_t result = 0;
   // The view modes, the current document and the module are the main thread's.
   KLBatchMainThread::call([&] {
-    HBXHost* window = mJob->context().windowHost();
-    current = mJob->context().docMgr().current();
+    HBXHost* window = mJob->docServices().windowHost();
+    current = mJob->docServices().docMgr().current();
     if (current != nullptr) {
       current->AddRef();
       current->saver().setDocMetadataFromDatabase(current->nativeDoc());
@@ -334,7 +334,7 @@ QUrl KLShareImage::createJpegImage(KLDoc* doc, __ZRImage* image, __ZRColorProfil
   }
   KLDoc* written = nullptr;
   if (result == 0) {
-    written = new KLDoc(mJob->context());
+    written = new KLDoc(mJob->docServices());
     result = written->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
   }
   if (result == 0) {

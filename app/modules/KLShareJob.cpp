@@ -27,7 +27,7 @@ bool entryExists(const QString& path) {
 
 }  // namespace
 
-KLShareJob::KLShareJob(const KLAppContext& context, HBXShareManager* shares) : mContext(context), mShares(shares) {
+KLShareJob::KLShareJob(const KLAppContext& context, HBXShareManager* shares) : mServices(context), mShares(shares) {
   mProgress = ZRProgressCreate();
   if (mProgress != nullptr) ZRProgressSetCB(mProgress, &KLShareJob::progressCB, this);
 }
@@ -71,9 +71,9 @@ void KLShareJob::processImages() {
   if (isRunning() || mDone.load()) return;  // a job renders once
   if (KLModuleWindow* window = KLModuleWindow::installedModuleWindow()) window->createShareJobActiveContent(this);
   if (mTasks.isEmpty()) return;
-  MavrelProgressMgr* progressMgr = &mContext.progress();
+  MavrelProgressMgr* progressMgr = &mServices.progress();
   // Another progress that runs keeps its window; the share then renders without one.
-  mProgressBegun = progressMgr->beginProgress(mContext.dialogParent(), nullptr,
+  mProgressBegun = progressMgr->beginProgress(mServices.dialogParent(), nullptr,
                                               kMavrelProgressTypeStages) == 0;
   if (mProgressBegun) {
     progressMgr->setCancelEnabled(false);
@@ -109,7 +109,7 @@ void KLShareJob::run() {
     while (mRunning > 0) mTaskFinished.wait(&mCounterMutex);
   }
   mDone.store(true);
-  mContext.emitter().emitImagesReady();
+  mServices.emitter().emitImagesReady();
   const QString message = errorMessage(errorImagePaths());
   if (!message.isEmpty()) mShares->showMessage(message);
 }
@@ -173,7 +173,7 @@ int32_t KLShareJob::progress(ZRProgressCmdType command) {
   // The documents' own stages are not shown: the window counts pictures, and its title
   // says which photo is being prepared.
   if (!mProgressBegun) return 0;
-  MavrelProgressMgr* progressMgr = &mContext.progress();
+  MavrelProgressMgr* progressMgr = &mServices.progress();
   switch (command) {
     case kZRProgressCmdBeginStage:
       ZRProgressSetTitle(progressMgr->progress(), ZRProgressGetTitle(mProgress));

@@ -17,7 +17,7 @@
 // sources and the names given out. Neither is held while calling out.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLDocServices.h"
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRQtBase/ZRQtPath.h>
@@ -42,9 +42,10 @@ class KLShareImage;
 class KLShareJob : public ZRQtJob {
  public:
   // The pictures that fail are told of through `shares` (borrowed, outlives the job);
-  // `context` answers the progress window, and the documents its pictures are made in.
+  // The job keeps the documents' services of `context`: the progress window and the hub
+  // it reports through are theirs, and so are the documents its pictures are made in.
   KLShareJob(const KLAppContext& context, HBXShareManager* shares);
-  const KLAppContext& context() const { return mContext; }
+  const KLDocServices& docServices() const { return mServices; }
   ~KLShareJob() override;
 
   void addImageSource(HBXPluginInterface* module);
@@ -84,7 +85,7 @@ class KLShareJob : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const KLDocServices mServices;
   static CBaseTaskQueue* taskQueue();
   static int32_t progressCB(__ZRProgress* progress, ZRProgressCmdType command);
   int32_t progress(ZRProgressCmdType command);

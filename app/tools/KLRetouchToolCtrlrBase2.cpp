@@ -33,8 +33,8 @@ int32_t logged(int32_t code) {
 
 }  // namespace
 
-KLRetouchToolCtrlrBase2::KLRetouchToolCtrlrBase2(const KLAppContext& context, QObject* parent)
-    : KLBrushToolCtrlr2(parent), mContext(context) {
+KLRetouchToolCtrlrBase2::KLRetouchToolCtrlrBase2(const KLToolServices& services, QObject* parent)
+    : KLBrushToolCtrlr2(parent), mServices(services) {
   setBrushSizeMax(kRetouchBrushSizeMax);
 }
 
@@ -82,7 +82,7 @@ void KLRetouchToolCtrlrBase2::continueStroke(const QPointF& viewPoint, Qt::Keybo
 void KLRetouchToolCtrlrBase2::finishStroke() {
   if (!mStrokeActive) return;
   mStrokeActive = false;
-  KLEmitter* emitter = &mContext.emitter();
+  KLEmitter* emitter = &mServices.emitter;
   emitter->emitUpdateEditMenu();
   (void)doApply();  // logged where it failed
   if (ZRCoreViewOverlayRoundBrush* layer = roundBrushLayer()) layer->setPainting(false);
@@ -122,7 +122,7 @@ ZRCoreFilterRadialGradientStroke* KLRetouchToolCtrlrBase2::strokeFilterCopy() {
   ZRCoreStackCtrlr* stack = stackCtrlr();
   if (!layer || !stack) return nullptr;
   ZRCoreFilter* made = nullptr;
-  if (logged(mContext.filterMgr().createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"), made)) != kZRNoErr)
+  if (logged(mServices.filterMgr().createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"), made)) != kZRNoErr)
     return nullptr;
   auto* filter = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(made);
   if (!filter) {

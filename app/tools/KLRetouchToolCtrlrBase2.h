@@ -12,7 +12,7 @@
 // Main thread only; the configuration may compute on its own thread while this one waits.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLBrushToolCtrlr2.h"
 
 #include <functional>
@@ -29,8 +29,8 @@ class KLRetouchToolCtrlrBase2 : public KLBrushToolCtrlr2 {
   // The retouch brushes end at 500 pixels.
   static constexpr int kRetouchBrushSizeMax = 500;
 
-  // The tool asks the services of `context` (copied).
-  explicit KLRetouchToolCtrlrBase2(const KLAppContext& context, QObject* parent = nullptr);
+  // The tool asks the tools' `services` (copied).
+  explicit KLRetouchToolCtrlrBase2(const KLToolServices& services, QObject* parent = nullptr);
   ~KLRetouchToolCtrlrBase2() override;
 
   bool HasModalState() const override { return false; }
@@ -70,7 +70,7 @@ class KLRetouchToolCtrlrBase2 : public KLBrushToolCtrlr2 {
   void finishStroke();
   void repaintView();
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
  private:
   void recordPoint(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);

@@ -32,13 +32,13 @@ void KLToolFactory::add(HBXPreviewerToolName id, const Maker& maker) {
   else rows().makers.remove(id);
 }
 
-HBXToolCtrlrBase* KLToolFactory::create(HBXPreviewerToolName id, const KLAppContext& context) {
+HBXToolCtrlrBase* KLToolFactory::create(HBXPreviewerToolName id, const KLToolServices& services) {
   Maker maker;
   {
     QMutexLocker lock(&rows().mutex);
     maker = rows().makers.value(id);
   }
-  return maker ? maker(id, context) : nullptr;
+  return maker ? maker(id, services) : nullptr;
 }
 
 QString toolNameToString(HBXPreviewerToolName id) {

@@ -35,8 +35,8 @@ bool isTool(HBXPreviewerToolName id, std::initializer_list<HBXPreviewerToolName>
 
 }  // namespace
 
-KLToolManager::KLToolManager(HBXPreviewer kind, const KLAppContext& context)
-    : mCurrentTool(kHBXPreviewerToolUnknown), mSavedTool(kHBXPreviewerToolUnknown), mKind(kind), mContext(context) {
+KLToolManager::KLToolManager(HBXPreviewer kind, const KLToolServices& services)
+    : mCurrentTool(kHBXPreviewerToolUnknown), mSavedTool(kHBXPreviewerToolUnknown), mKind(kind), mServices(services) {
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
@@ -145,7 +145,7 @@ int32_t KLToolManager::RemoveTool(HBXPreviewerToolName id) {
 }
 
 HBXToolCtrlrBase* KLToolManager::CreateToolInstance(HBXPreviewerToolName id) {
-  return KLToolFactory::create(id, mContext);
+  return KLToolFactory::create(id, mServices);
 }
 
 int32_t KLToolManager::ReleaseToolInstance(HBXPreviewerToolName id) {
@@ -399,7 +399,7 @@ void KLToolManager::endSpacePan(bool restore) {
 
 void KLToolManager::OnPreviewWidgetWheelEvent(QWheelEvent* event) {
   if (event == nullptr) return;
-  int option = mContext.settings().scrollingControlsOption();
+  int option = mServices.settings().scrollingControlsOption();
   if (mKind == kHBXPreviewerOld) {
     // Only a wheel over the preview itself steers it.
     if (mWidget == nullptr || !mWidget->rect().contains(event->position().toPoint())) option = 0;

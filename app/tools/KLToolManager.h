@@ -20,8 +20,8 @@
 // (key releases while a space-pan runs, focus losses) from construction to destruction.
 #pragma once
 
-#include "KLAppContext.h"
 #include "KLDocToolManager.h"
+#include "KLToolServices.h"
 
 #include <QList>
 #include <QObject>
@@ -43,8 +43,8 @@ class KLToolManager : public QObject, public KLDocToolManager {
   // Busy cursor states.
   enum BusyState : int32_t { kBusyNone = 0, kBusyLocked = 1, kBusyIdle = 2, kBusyPending = 3, kBusyShown = 4 };
 
-  // The manager asks the services of `context` (copied) and hands it to each tool it makes.
-  KLToolManager(HBXPreviewer kind, const KLAppContext& context);
+  // The manager asks the tools' `services` (copied) and hands them to each tool it makes.
+  KLToolManager(HBXPreviewer kind, const KLToolServices& services);
 
   int32_t Init(MavrelPreviewWidget* widget, HBXHost* host, HBXDoc* doc) override;
   int32_t AddTool(HBXToolCtrlrBase* tool, HBXPreviewerToolName id) override;
@@ -148,7 +148,7 @@ class KLToolManager : public QObject, public KLDocToolManager {
   bool mPointerInside = false;
   bool mUseNewPreview = false;
   HBXPreviewer mKind;
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   BusyState mBusy = kBusyIdle;
   BusyState mSavedBusy = kBusyNone;
 };

@@ -10,8 +10,11 @@
 
 namespace {
 
+// A document's managers take the tools' services of the document's context, no more. They
+// are taken when a manager is made, as the manager asks the hub then, not when the
+// document's services are.
 KLDocToolManager::Factory makeToolManagers(const KLAppContext& context) {
-  return [context](HBXPreviewer kind) -> KLDocToolManager* { return new KLToolManager(kind, context); };
+  return [context](HBXPreviewer kind) -> KLDocToolManager* { return new KLToolManager(kind, KLToolServices(context)); };
 }
 
 const bool gInstalled = [] {

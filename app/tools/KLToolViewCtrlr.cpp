@@ -47,7 +47,7 @@ KLToolViewCtrlr::~KLToolViewCtrlr() {
 }
 
 KLPluginMgr* KLToolViewCtrlr::pluginMgr() const {
-  return !mPluginMgr.isNull() ? mPluginMgr.data() : &mContext.pluginMgr();
+  return !mPluginMgr.isNull() ? mPluginMgr.data() : &mServices.pluginMgr();
 }
 
 void KLToolViewCtrlr::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
@@ -296,7 +296,7 @@ bool KLToolViewCtrlr::canRunTool(const KLToolViewEntry* entry, const KLToolViewL
 
 bool KLToolViewCtrlr::layersCanRunTool(const KLToolViewEntry* entry, const KLToolViewLayerInfo& info) {
   if (entry != nullptr && info.layerCount >= 2 && !entry->runsOnSeveralLayers) {
-    mContext.emitter().emitWarnOfMultipleSelections();
+    mServices.emitter.emitWarnOfMultipleSelections();
     return false;
   }
   if (canRunTool(entry, info)) return true;
@@ -305,7 +305,7 @@ bool KLToolViewCtrlr::layersCanRunTool(const KLToolViewEntry* entry, const KLToo
 
 bool KLToolViewCtrlr::pluginCanRunTool(const KLToolViewEntry* entry, const KLToolViewLayerInfo& info) {
   if (canRunTool(entry, info)) return true;
-  MavrelMessageBox box(mContext.hostConfig().productName(), tr("The %1 cannot be used").arg(entry->toolName),
+  MavrelMessageBox box(mServices.hostConfig().productName(), tr("The %1 cannot be used").arg(entry->toolName),
                        tr("This tool doesn't work on a Smart Photo. You can edit a copy of the photo in a different "
                           "file format instead."),
                        QMessageBox::Ok, mParent);
@@ -328,11 +328,11 @@ bool KLToolViewCtrlr::askSimplyLayer(KLDoc* doc, HBXPreviewerToolName id, const 
             : tr("The %1 cannot be used on a Smart Layer. You must simplify the layer first, which removes the "
                  "ability to re-edit the modules used."))
           .arg(toolName);
-  MavrelMessageBox box(mContext.hostConfig().productName(), text, info, QMessageBox::Ok | QMessageBox::Cancel, mParent);
+  MavrelMessageBox box(mServices.hostConfig().productName(), text, info, QMessageBox::Ok | QMessageBox::Cancel, mParent);
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(tr("Simplify"));
   box.exec();
   if (box.clickedButton() != box.button(QMessageBox::Ok)) return false;
-  KLDoc* current = mContext.docMgr().current();
+  KLDoc* current = mServices.docMgr().current();
   if (current == nullptr) return false;
   if (crop) {
     current->smartLayers().SimplifyAllSmartLayers();
@@ -354,7 +354,7 @@ bool KLToolViewCtrlr::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
   const KLToolViewEntry* entry = entryWithButton(qobject_cast<MavrelToolButton*>(watched));
   if (entry == nullptr) return false;
-  const KLToolViewLayerInfo info = targetedLayerInfo(mContext.docMgr().current());
+  const KLToolViewLayerInfo info = targetedLayerInfo(mServices.docMgr().current());
   const KLPlugin* module = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
   if (info.inLayersModule) return !layersCanRunTool(entry, info);
   if (module != nullptr && module->isBrowse()) return false;
@@ -372,7 +372,7 @@ void KLToolViewCtrlr::updateToolButtonStates(const KLToolViewLayerInfo& info) {
 }
 
 void KLToolViewCtrlr::updateToolStates() {
-  KLDoc* doc = mContext.docMgr().current();
+  KLDoc* doc = mServices.docMgr().current();
   const KLPlugin* module = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
   if (doc == nullptr || module == nullptr) return;
   const KLToolViewLayerInfo info = targetedLayerInfo(doc);

@@ -9,7 +9,7 @@
 // removeTool. Main thread only (widgets and modal boxes).
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLToolViewEntry.h"
 
 #include <QList>
@@ -34,15 +34,15 @@ class KLToolViewCtrlr : public QObject {
   Q_OBJECT
 
  public:
-  // The well asks the services of `context` (copied): the current document, the module
-  // manager, the product's name.
-  explicit KLToolViewCtrlr(const KLAppContext& context) : mContext(context) {}
+  // The well asks the tools' `services` (copied): the current document, the module manager,
+  // the product's name.
+  explicit KLToolViewCtrlr(const KLToolServices& services) : mServices(services) {}
   ~KLToolViewCtrlr() override;
 
   // `parent` is the parent of the messages; the well's bar and its option stack: 0.
   int32_t initialize(QWidget* parent, MavrelVToolbar* toolbar, QStackedWidget* optionsStack);
   void shutdown();
-  // The module manager whose current module the rules ask about (the context's unless set).
+  // The module manager whose current module the rules ask about (the services' unless set).
   // Out of line: the guarded pointer needs the whole manager class, which this header only
   // declares.
   void setPluginMgr(KLPluginMgr* manager);
@@ -89,7 +89,7 @@ class KLToolViewCtrlr : public QObject {
   KLPluginMgr* pluginMgr() const;
   void updateToolButtonStates(const KLToolViewLayerInfo& info);
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   QList<KLToolViewEntry*> mEntries;  // owned, in the order of addition
   QMap<KLToolViewToolList*, MavrelNestedToolButton*> mNestedButtons;
   QPointer<MavrelVToolbar> mToolbar;
@@ -98,5 +98,5 @@ class KLToolViewCtrlr : public QObject {
   QMetaObject::Connection mMapperConnection;
   bool mSkipNextOptions = false;
   QPointer<QWidget> mParent;
-  QPointer<KLPluginMgr> mPluginMgr;  // null: the context's manager
+  QPointer<KLPluginMgr> mPluginMgr;  // null: the services' manager
 };

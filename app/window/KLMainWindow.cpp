@@ -152,11 +152,6 @@ void installConduitBrowseHooks() {
   KLConduitBrowseHooks::install(hooks);
 }
 
-KLFileOpModuleSide* fileOpModuleSide() {
-  static KLFileOpModuleSide sModules;
-  return &sModules;
-}
-
 BRPhotoCacheParams* browseCacheParamsSource() {
   static BRPhotoCacheParams sSource(&browseController);
   return &sSource;
@@ -178,7 +173,8 @@ KLMainWindow::KLMainWindow(const KLAppContext& context, QWidget* parent)
   KLAppWindow::install(this);
   // Drops of presets, the settings markers of renamed photos and the extras manager reach
   // the modules from the file operations while a window runs them.
-  mContext.fileOps().setModules(fileOpModuleSide());
+  mFileOpModules = std::make_unique<KLFileOpModuleSide>(mContext);
+  mContext.fileOps().setModules(mFileOpModules.get());
   // Photo builders take the browse module's disk-cache parameters of a catalogued photo.
   KLPhotoCacheParamsSource::install(browseCacheParamsSource());
   setObjectName(QStringLiteral("KLMainWindow"));
@@ -400,7 +396,7 @@ QWidget* KLMainWindow::createModuleArea() {
     connect(mFilmstrip, &KLFilmstrip::expandedChanged, this, &KLMainWindow::updateFilmstripVisibility);
   }
   row->addLayout(column, 1);
-  mToolView = std::make_unique<KLToolViewCtrlr>(mContext);
+  mToolView = std::make_unique<KLToolViewCtrlr>(KLToolServices(mContext));
   mToolView->setPluginMgr(pluginMgr());
   mToolView->initialize(this, mToolBar, mToolOptions);
   // A switched option bar shows; without one the row goes.

@@ -49,6 +49,7 @@ class KLFunctionalTestProvider;
 class KLToolbox;
 class KLPluginMgr;
 class KLToolViewCtrlr;
+class KLFileOpModuleSide;
 class KLPluginSwitchInfo;
 class KLOpenInfo;
 class MavrelVToolbar;
@@ -384,6 +385,8 @@ class KLMainWindow : public MavrelMainWindow, public KLDocWindow, public KLModul
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   HBXShareManager* mShares = nullptr;  // borrowed
   std::unique_ptr<KLShareCtrlr> mShare;
+  // The modules' side of the file operations while this window runs them.
+  std::unique_ptr<KLFileOpModuleSide> mFileOpModules;
   std::unique_ptr<KLFunctionalTestProvider> mFunctionalTests;  // made on the first "test" request
   KLMainWindowHost mHost{*this, mContext};  // the modules' host
 };

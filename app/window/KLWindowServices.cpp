@@ -131,7 +131,7 @@ int32_t KLWindowServices::startSettingsService() {
   // edits the new settings no longer hold.
   mContext.photoSettingsCache().attach(mContext.photoSettings());
   // Thumbnails and previews show each photo's settings from now on.
-  auto* bridge = new KLPhotoSettingsBridge();
+  auto* bridge = new KLPhotoSettingsBridge(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef));
   ZRQtPhotoBuilder::setSettingsBridge(bridge);
   bridge->Release();
   return 0;

@@ -431,7 +431,7 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   apptest::App();
   RecordingZoomTool* zoom = nullptr;
   KLToolFactory::add(kHBXPreviewerToolZoom,
-                     [&zoom](HBXPreviewerToolName, const KLAppContext&) { return zoom = new RecordingZoomTool(); });
+                     [&zoom](HBXPreviewerToolName, const KLToolServices&) { return zoom = new RecordingZoomTool(); });
   auto* doc = new KLDoc(apptest::context());
   doc->setPreviewType(kHBXPreviewerOld);
   __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});

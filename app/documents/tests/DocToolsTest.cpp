@@ -52,11 +52,11 @@ class DocTools : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    KLToolFactory::add(kBrush, [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(true); });
-    KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(); });
+    KLToolFactory::add(kBrush, [](HBXPreviewerToolName, const KLToolServices&) { return new RecordingTool(true); });
+    KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLToolServices&) { return new RecordingTool(); });
     KLToolFactory::add(kCrop,
-                       [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(false, false); });
-    manager = new KLToolManager(kHBXPreviewerOld, apptest::context());
+                       [](HBXPreviewerToolName, const KLToolServices&) { return new RecordingTool(false, false); });
+    manager = new KLToolManager(kHBXPreviewerOld, KLToolServices(apptest::context()));
     manager->Init(nullptr, &host, &doc);
   }
   void TearDown() override {
@@ -206,7 +206,7 @@ TEST_F(DocTools, TheApplicationFilterSwallowsReleasesWhilePanning) {
 
 TEST_F(DocTools, TheWheelStepsTheBrushSizeOfABrushTool) {
   KLSettings::sharedInstance()->setScrollingControlsOption(3);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   coreView->Init(nullptr, &host, &doc);
   coreView->SetCurrentTool(kBrush, 0);
   QSignalSpy bigger(coreView, &KLToolManager::incrementBrushSizeSignal);
@@ -266,7 +266,7 @@ TEST(DocCursor, NamedCursorsAndTheArrowForAMissingPicture) {
 TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
   auto widget = std::make_unique<MavrelPreviewWidget>();
   widget->resize(100, 100);
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, apptest::context());
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLToolServices(apptest::context()));
   old->Init(widget.get(), &host, &doc);
   auto* cursors = static_cast<KLCursorChanger*>(old->CursorChanger());
   EXPECT_EQ(widget.get(), cursors->parentWidget());
@@ -367,18 +367,18 @@ class ZoomDoc : public FakeDoc {
 };
 
 TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
-  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName, const KLAppContext&) { return new ZoomTool(); });
-  KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLAppContext&) { return new PanTool(); });
+  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName, const KLToolServices&) { return new ZoomTool(); });
+  KLToolFactory::add(kPan, [](HBXPreviewerToolName, const KLToolServices&) { return new PanTool(); });
   KLToolFactory::add(kHBXPreviewerToolPanZoom,
-                     [](HBXPreviewerToolName, const KLAppContext&) { return new PanZoomTool(); });
+                     [](HBXPreviewerToolName, const KLToolServices&) { return new PanZoomTool(); });
   KLToolFactory::add(kHBXPreviewerToolCrop2,
-                     [](HBXPreviewerToolName, const KLAppContext&) { return new RecordingTool(false, false); });
+                     [](HBXPreviewerToolName, const KLToolServices&) { return new RecordingTool(false, false); });
   MavrelPreviewWidget widget;
   widget.resize(100, 100);
   ZoomDoc zoomDoc;
-  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, apptest::context());
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld, KLToolServices(apptest::context()));
   old->Init(&widget, &host, &zoomDoc);
-  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   coreView->Init(nullptr, &host, &zoomDoc);
 
   const QPointF inside(10, 10), outside(500, 500);

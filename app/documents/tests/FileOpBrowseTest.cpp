@@ -75,7 +75,7 @@ class fileop_browse : public apptest::BrowsePhotos {
   }
 
   KLFileOpServiceDelegateShared* mDelegate = nullptr;
-  KLFileOpModuleSide mModules;
+  KLFileOpModuleSide mModules{apptest::context()};
   std::unique_ptr<BRFileOpBrowseSide> mBrowseSide;
 };
 

@@ -445,7 +445,7 @@ class NoZoomTool : public HBXToolCtrlrBase {
 // current; the mask display follows the halves' menus and goes off with the preview; the
 // backgrounds are the host's colours.
 TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   auto* crop = new NoZoomTool();
   ASSERT_EQ(0, manager->AddTool(crop, kHBXPreviewerToolCrop2));
   crop->Release();
@@ -781,7 +781,7 @@ TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
 
 // A tool that cannot zoom (a brush in the middle of a stroke).
 TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
-  auto* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   KLToolManager& tools = *manager;
   auto* panZoom = new KLPanZoomToolCtrlr();
   auto* brush = new NoZoomTool();

@@ -63,7 +63,7 @@ const QString kEffects = q(kZRHBXPluginIDKestinEffects);
 // A crop tool whose change and answers the test sets.
 class RecordingCrop : public KLCropToolCtrlr2 {
  public:
-  RecordingCrop() : KLCropToolCtrlr2(apptest::context()) {}
+  RecordingCrop() : KLCropToolCtrlr2(KLToolServices(apptest::context())) {}
   bool modified = false;
   int applied = 0;
   int reset = 0;
@@ -76,7 +76,7 @@ class ToolsFixture : public edittest::EditingModuleFixture {
  protected:
   void SetUp() override {
     EditingModuleFixture::SetUp();
-    mTools = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+    mTools = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
     ASSERT_EQ(0, mTools->Init(nullptr, &mHost, mDoc.get()));
     mHost.toolManagerObject = mTools;
   }

@@ -57,7 +57,7 @@ float largest(__ZRImage* image, ZRRect rect) {
 // Runs the refinement on this thread so that a test can see what it was given.
 class Tool : public KLRefineBrushToolCtrlr2 {
  public:
-  Tool() : KLRefineBrushToolCtrlr2(apptest::context()) {}
+  Tool() : KLRefineBrushToolCtrlr2(KLToolServices(apptest::context())) {}
 
  protected:
   int32_t runConfiguration(PCStackConfig& config, bool synchronous) override {

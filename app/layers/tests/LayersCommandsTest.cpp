@@ -321,7 +321,7 @@ TEST_F(layers_cmd, AModuleRunsStepGoesOnItsDocumentOrPutsItBack) {
 }
 
 TEST_F(layers_cmd, InvertingAMaskAndUndoingItTogglesTheMaskingBrush) {
-  KLToolFactory::add(kHBXPreviewerToolMaskBrush, [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+  KLToolFactory::add(kHBXPreviewerToolMaskBrush, [](HBXPreviewerToolName id, const KLToolServices&) -> HBXToolCtrlrBase* {
     return new HBXMaskBrushToolCtrlr(id);
   });
   KLDoc* doc = mDocs.numbered(1);

@@ -84,7 +84,7 @@ class layers_menus : public ::testing::Test {
     plugin()->buildMenusIfNecessary();
     KLDocMgr* docs = &apptest::services().docMgr();
     docs->setWindow(&mWindow);
-    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* {
       return new GesturingCrop();
     });
   }

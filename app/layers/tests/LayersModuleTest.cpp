@@ -87,18 +87,18 @@ class WellHost : public FakeHost {
 
   MavrelVToolbar mBar;
   QStackedWidget mStack;
-  KLToolViewCtrlr mWell{apptest::context()};
+  KLToolViewCtrlr mWell{KLToolServices(apptest::context())};
 };
 
 class ActiveLayers : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+    KLToolFactory::add(kHBXPreviewerToolCrop, [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* {
       return new layerstest::FakeCrop();
     });
     KLToolFactory::add(kHBXPreviewerToolMaskBrush,
-                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                       [](HBXPreviewerToolName id, const KLToolServices&) -> HBXToolCtrlrBase* {
                          return new HBXMaskBrushToolCtrlr(id);
                        });
     // The well's rules ask the module manager which module is current: Layers.

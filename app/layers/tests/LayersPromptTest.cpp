@@ -37,10 +37,10 @@ class layers_prompt : public ::testing::Test {
   void SetUp() override {
     apptest::App();
     KLToolFactory::add(kHBXPreviewerToolTrim,
-                       [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new FakeTrim(); });
+                       [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* { return new FakeTrim(); });
     KLToolFactory::add(kHBXPreviewerToolCrop,
-                       [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* { return new FakeCrop(); });
-    KLToolFactory::add(kHBXPreviewerToolTransform, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+                       [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* { return new FakeCrop(); });
+    KLToolFactory::add(kHBXPreviewerToolTransform, [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* {
       return new FakeTransform();
     });
     mDoc = mDocs.numbered(2);

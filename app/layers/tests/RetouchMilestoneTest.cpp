@@ -63,7 +63,7 @@ class retouch_milestone : public ::testing::Test {
     mWidget->resize(400, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{canvas().width, canvas().height});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRetouchBrushToolCtrlr(apptest::context(), id);
+    mTool = new KLRetouchBrushToolCtrlr(KLToolServices(apptest::context()), id);
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
     mTool->SetEnabled(true);
     mTool->SetVisible(true);

@@ -157,7 +157,7 @@ bool runDialog(const std::function<void(KLAssetMgrDlg&)>& script) {
     script(*dialog);
     return static_cast<int>(QDialog::Accepted);
   };
-  KLAssetMgrDlg dialog(apptest::context(), nullptr);
+  KLAssetMgrDlg dialog(KLAssetServices(apptest::context()), nullptr);
   return dialog.run();
 }
 
@@ -337,7 +337,7 @@ TEST_F(extras_dialog, AvailableInNamesTheModulesWhoseProductsUseTheKind) {
     unknown.name = "Nothing Known";
     return QList<HBXPluginInfo>{layers, resize, unknown, layers};
   };
-  KLAssetModel model{apptest::context()};
+  KLAssetModel model{KLServiceAsk(apptest::context(), &KLAppContext::pluginMgr)};
   auto* borders = new HBXAssetCategory(HBXAssetPath("Corvane Layers", 6, 5, true), "Borders");
   auto* presets = new HBXAssetCategory(HBXAssetPath("Corvane Resize", 3, 0, true), "Presets");
   model.root()->addChild(borders);

@@ -138,7 +138,7 @@ TEST_F(photo_settings_bridge, ARenderOfSettingsThatChangeNothingKeepsThePhotosCo
     ASSERT_FALSE(ownIcc.empty());
     const Rgb expected = ToSRGB(ownIcc, {colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0});
 
-    auto* bridge = new KLPhotoSettingsBridge();
+    auto* bridge = new KLPhotoSettingsBridge(KLServiceAsk(apptest::context(), &KLAppContext::photoSettingsAddRef));
     __ZRDoc* rendered = nullptr;
     ASSERT_EQ(0, bridge->applySettings(doc, settings.get(), 1, nullptr, rendered));
     bridge->Release();

@@ -98,7 +98,7 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   // Shown in its tab's preview widget; its tools reach the window as their host.
   EXPECT_NE(nullptr, original->previewWidget());
   KLToolFactory::add(kHBXPreviewerToolPan,
-                     [](HBXPreviewerToolName, const KLAppContext&) { return new HBXToolCtrlrBase(); });
+                     [](HBXPreviewerToolName, const KLToolServices&) { return new HBXToolCtrlrBase(); });
   HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
   tooltest::restoreTools({kHBXPreviewerToolPan});
   ASSERT_NE(nullptr, pan);

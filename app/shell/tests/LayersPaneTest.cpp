@@ -237,11 +237,11 @@ class layers_pane_Controller : public layers_pane {
   void SetUp() override {
     layers_pane::SetUp();
     KLToolFactory::add(kHBXPreviewerToolMaskBrush,
-                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                       [](HBXPreviewerToolName id, const KLToolServices&) -> HBXToolCtrlrBase* {
                          return new HBXMaskBrushToolCtrlr(id);
                        });
     KLToolFactory::add(kHBXPreviewerToolRetouchBrush,
-                       [](HBXPreviewerToolName id, const KLAppContext&) -> HBXToolCtrlrBase* {
+                       [](HBXPreviewerToolName id, const KLToolServices&) -> HBXToolCtrlrBase* {
                          return new HBXRetouchBrushToolCtrlr(id);
                        });
     mDoc = mDocs.numbered(2);
@@ -418,7 +418,7 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
 }
 
 TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
-  KLToolFactory::add(kHBXPreviewerToolTrim, [](HBXPreviewerToolName, const KLAppContext&) -> HBXToolCtrlrBase* {
+  KLToolFactory::add(kHBXPreviewerToolTrim, [](HBXPreviewerToolName, const KLToolServices&) -> HBXToolCtrlrBase* {
     return new layerstest::FakeTrim();
   });
   KLDoc* doc = show(mDocs.numbered(3));

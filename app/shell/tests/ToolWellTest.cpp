@@ -131,7 +131,7 @@ class ToolWell : public ::testing::Test {
   std::unique_ptr<QWidget> mParent;
   std::unique_ptr<MavrelVToolbar> mBar;
   std::unique_ptr<QStackedWidget> mStack;
-  KLToolViewCtrlr mWell{apptest::context()};
+  KLToolViewCtrlr mWell{KLToolServices(apptest::context())};
 };
 
 TEST_F(ToolWell, ButtonsAreClassifiedByTheirClass) {

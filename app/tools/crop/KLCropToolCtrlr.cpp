@@ -45,8 +45,8 @@ ZROrientation identityOrientation() {
 
 }  // namespace
 
-KLCropToolCtrlr::KLCropToolCtrlr(const KLAppContext& context, QObject* parent)
-    : HBXCropToolCtrlr(parent), mContext(context) {
+KLCropToolCtrlr::KLCropToolCtrlr(const KLToolServices& services, QObject* parent)
+    : HBXCropToolCtrlr(parent), mServices(services) {
   clear();
 }
 
@@ -97,7 +97,7 @@ int32_t KLCropToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cur
   mPresets = HBXCropPresets::getInstance();
   if (mPresets == nullptr) return 0;
   {
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     mPresets->SetCurrentPreset(
         settings.cropCurrentPresetCategory(), settings.cropCurrentPresetName(), settings.cropCurrenPresetDimUnits(),
         static_cast<float>(settings.cropCurrentPresetWidth()), static_cast<float>(settings.cropCurrentPresetHeight()));
@@ -187,7 +187,7 @@ void KLCropToolCtrlr::ResetState() {
   if (doc == nullptr) return;
   doc->cancelCrop();
   {
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     settings.setCropCurrentPresetCategory(QString());
     settings.setCropCurrentPresetName(QString());
     settings.setCropCurrentPresetWidth(0);

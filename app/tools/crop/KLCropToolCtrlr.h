@@ -19,7 +19,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXCropToolCtrlr.h>
@@ -46,8 +46,8 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   using ScenePoints = std::array<ZRPointF, 5>;
   using Corners = std::array<ZRPointF, 4>;
 
-  // The tool's presets and units are kept in the settings of `context` (copied).
-  explicit KLCropToolCtrlr(const KLAppContext& context, QObject* parent = nullptr);
+  // The tool's presets and units are kept in the settings of `services` (copied).
+  explicit KLCropToolCtrlr(const KLToolServices& services, QObject* parent = nullptr);
   ~KLCropToolCtrlr() override;
 
   // ---- The tool ----
@@ -196,7 +196,7 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   void UpdatePresets();
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   void clear();
   void resetData();

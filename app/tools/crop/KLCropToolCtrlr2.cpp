@@ -50,8 +50,8 @@ int logged(const char* where, int32_t result) {
 
 }  // namespace
 
-KLCropToolCtrlr2::KLCropToolCtrlr2(const KLAppContext& context, QObject* parent)
-    : HBXCropToolCtrlr(parent), mContext(context) {
+KLCropToolCtrlr2::KLCropToolCtrlr2(const KLToolServices& services, QObject* parent)
+    : HBXCropToolCtrlr(parent), mServices(services) {
   SetCoreViewTool(true);
   mPresets = HBXCropPresets::getInstance();
   clear();
@@ -299,7 +299,7 @@ void KLCropToolCtrlr2::InitializeAttributes(HBXCropType type, ZRPreviewScene sce
   }
   if (mPresets != nullptr) {
     if (!mPresets->HasSourceSize()) mPresets->SetSourceSize(mAnchorRect.width, mAnchorRect.height, kHBXCropDimensionUnitsPixels);
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     QString category = settings.cropCurrentPresetCategoryV2();
     QString name = settings.cropCurrentPresetNameV2();
     float width = static_cast<float>(settings.cropCurrentPresetWidthV2());
@@ -365,7 +365,7 @@ void KLCropToolCtrlr2::ApplyCrop() {
   const float width = sized ? ToDimensionUnits(GetWidth(), mDimensionUnits, mAnchorRect.width) : 0;
   const float height = sized ? ToDimensionUnits(GetHeight(), mDimensionUnits, mAnchorRect.height) : 0;
   {
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     settings.setCropCurrentPresetCategoryV2(category);
     settings.setCropCurrentPresetNameV2(name);
     settings.setCropCurrentPresetWidthV2(width);

@@ -14,7 +14,7 @@
 // thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXCropToolCtrlr.h>
@@ -34,8 +34,8 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
  public:
   static constexpr float kFineAngleLimit = 45.0f;
 
-  // The tool's preset is kept in the settings of `context` (copied).
-  explicit KLCropToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
+  // The tool's preset is kept in the settings of `services` (copied).
+  explicit KLCropToolCtrlr2(const KLToolServices& services, QObject* parent = nullptr);
   ~KLCropToolCtrlr2() override;
 
   // ---- The tool ----
@@ -179,7 +179,7 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   void UpdatePresets();
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   void clear();
   void resetTOB();

@@ -100,7 +100,7 @@ void KLCropToolCtrlr::SetPreset(const QString& category, int index) {
   const float widthValue = swap ? vv : hv, heightValue = swap ? hv : vv;
   mCropMode = entry->cropMode();
   if (mCropMode == kHBXCropModeSize && units >= kHBXCropDimensionUnitsPixels && hv > 0 && vv > 0)
-    mContext.settings().setCropDimensionUnits(units);
+    mServices.settings().setCropDimensionUnits(units);
   if (mCropMode == kHBXCropModeFreeForm) {
     mTargetSize = {0, 0};
     mAspectRatio = {0, 0};
@@ -221,18 +221,18 @@ void KLCropToolCtrlr::ToggleWidthHeight() {
 // ---- Units and resolution -----------------------------------------------------------------------
 
 void KLCropToolCtrlr::SetDimensionUnits(int units) {
-  mContext.settings().setCropDimensionUnits(units);
+  mServices.settings().setCropDimensionUnits(units);
   RefreshTOB();
 }
 
-int KLCropToolCtrlr::GetDimensionUnits() { return mContext.settings().cropDimensionUnits(); }
+int KLCropToolCtrlr::GetDimensionUnits() { return mServices.settings().cropDimensionUnits(); }
 
 void KLCropToolCtrlr::SetResolutionUnits(int units) {
-  mContext.settings().setCropResolutionUnits(units);
+  mServices.settings().setCropResolutionUnits(units);
   RefreshTOB();
 }
 
-int KLCropToolCtrlr::GetResolutionUnits() { return mContext.settings().cropResolutionsUnits(); }
+int KLCropToolCtrlr::GetResolutionUnits() { return mServices.settings().cropResolutionsUnits(); }
 
 void KLCropToolCtrlr::SetResolution(int resolution) {
   klcrop::changeResolution(mTargetSize, mResolution, klcrop::perInch(resolution, GetResolutionUnits()));
@@ -260,7 +260,7 @@ void KLCropToolCtrlr::Apply() {
   const float width = ToDimensionUnits(GetWidth(), units, mReferenceScene.rect.width);
   const float height = ToDimensionUnits(GetHeight(), units, mReferenceScene.rect.height);
   {
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     settings.setCropCurrentPresetCategory(category);
     settings.setCropCurrentPresetName(name);
     settings.setCropCurrentPresetDimUnits(units);

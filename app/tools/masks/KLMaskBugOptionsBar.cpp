@@ -1,6 +1,6 @@
 #include "KLMaskBugOptionsBar.h"
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLMaskBugBarTool.h"
 #include "KLSettings.h"
 
@@ -21,7 +21,7 @@ QSlider* percentSlider(QWidget* parent) {
 
 }  // namespace
 
-KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLAppContext& context, QWidget* parent, KLMaskBugBarTool* tool)
+KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLToolServices& services, QWidget* parent, KLMaskBugBarTool* tool)
     : MavrelToolOptionsBar(parent),
       mPresets(new QComboBox(this)),
       mOpacity(percentSlider(this)),
@@ -53,7 +53,7 @@ KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLAppContext& context, QWidget* p
   row->addWidget(mReset);
   row->addWidget(mAdd);
   row->addWidget(mDelete);
-  mStamp->setVisible(context.settings().isMaskingBugStampPresetButtonVisible());
+  mStamp->setVisible(services.settings().isMaskingBugStampPresetButtonVisible());
 
   // The widgets feed the bar's own signals; those feed the bar's slots.
   connect(mPresets, qOverload<int>(&QComboBox::activated), this, &KLMaskBugOptionsBar::bugPresetChangedSignal);

@@ -10,7 +10,7 @@
 
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
-class KLAppContext;
+struct KLToolServices;
 class KLMaskBugBarTool;
 class QComboBox;
 class QPushButton;
@@ -20,8 +20,8 @@ class KLMaskBugOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  // The stamp button shows as the settings of `context` say.
-  KLMaskBugOptionsBar(const KLAppContext& context, QWidget* parent, KLMaskBugBarTool* tool);
+  // The stamp button shows as the settings of `services` say.
+  KLMaskBugOptionsBar(const KLToolServices& services, QWidget* parent, KLMaskBugBarTool* tool);
   ~KLMaskBugOptionsBar() override;
 
   // The tool is lent: the tool keeps the bar and drops itself from it before it goes (a

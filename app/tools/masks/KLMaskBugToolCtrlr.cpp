@@ -58,8 +58,8 @@ QRect qRectOf(ZRRect r) { return QRect(QPoint(r.x, r.y), QPoint(r.x + r.width - 
 
 }  // namespace
 
-KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(const KLAppContext& context, QObject* parent)
-    : HBXMaskBugToolCtrlr(parent), mContext(context) {
+KLMaskBugToolCtrlr::KLMaskBugToolCtrlr(const KLToolServices& services, QObject* parent)
+    : HBXMaskBugToolCtrlr(parent), mServices(services) {
   SetName(kHBXPreviewerToolMaskBug);
   SetSupportsSmartObject(true);
 }
@@ -94,7 +94,7 @@ int32_t KLMaskBugToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* 
                                  HBXDoc* document) {
   int32_t result = HBXToolCtrlrBase::Init(widget, cursorChanger, host, document);
   if (result != kZRNoErr) return KL_LOGGED(result);
-  if (widget != nullptr) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
+  if (widget != nullptr) SetOverlayOpacity(mServices.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   // Automatic: a completion signalled on a worker reaches the slot on the tool's thread.
   connect(this, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, this, &KLMaskBugToolCtrlr::BugMaskCompleteSlot,
@@ -353,7 +353,7 @@ int KLMaskBugToolCtrlr::MaskFeatherSize() {
 }
 
 void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
-  mContext.settings().setMaskingBugOpacity(opacity);
+  mServices.settings().setMaskingBugOpacity(opacity);
   if (OverlayRef() == nullptr) return;
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("sopa"));
   if (params == nullptr) return;
@@ -364,7 +364,7 @@ void KLMaskBugToolCtrlr::SetOverlayOpacity(int opacity) {
 
 int KLMaskBugToolCtrlr::OverlayOpacity() {
   // Without an overlay the stored setting is the answer.
-  if (OverlayRef() == nullptr) return mContext.settings().maskingBugOpacity();
+  if (OverlayRef() == nullptr) return mServices.settings().maskingBugOpacity();
   ZRMessageParams* params = ZRMessageParamsCreate(ZRFourCharCode("gopa"));
   if (params == nullptr) return 0;
   params->AddParam(ZRVariant(0.0f));
@@ -440,7 +440,7 @@ void KLMaskBugToolCtrlr::End() {
   mRunningBug = false;
   SetEnabled(false);
   SetVisible(false);
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::OrderIn() {
@@ -470,7 +470,7 @@ void KLMaskBugToolCtrlr::OnTargetLayerChanged() {
 bool KLMaskBugToolCtrlr::HasMultipleLayerSelection() {
   KLDoc* d = doc();
   if (d != nullptr && d->layerWithID(d->targetLayer()) != nullptr) return false;
-  mContext.emitter().emitWarnOfMultipleSelections();
+  mServices.emitter.emitWarnOfMultipleSelections();
   return true;
 }
 
@@ -528,7 +528,7 @@ ZRPointF KLMaskBugToolCtrlr::MousePointToImagePointRI(KLLayer* layer, ZRPoint po
 int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (HasMultipleLayerSelection()) return -1;
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    mContext.emitter().emitWarnOfMaxMaskBugs();
+    mServices.emitter.emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   if (!std::isfinite(relative.x) || !std::isfinite(relative.y)) return kZRBadArgumentErr;
@@ -539,7 +539,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   if (result != kZRNoErr) return result;
   // PrepareMask may have found a bug list of six on a layer that was not current.
   if (CurrentBugModelSelectorSize() >= kMaxBugs) {
-    mContext.emitter().emitWarnOfMaxMaskBugs();
+    mServices.emitter.emitWarnOfMaxMaskBugs();
     return kZRNoErr;
   }
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
@@ -555,7 +555,7 @@ int32_t KLMaskBugToolCtrlr::AddBug(ZRPointF relative) {
   result = UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   if (result != kZRNoErr) return KL_LOGGED(result);
   emitBugMessage(kZRMessageMouseDown, CurrentBug(), CurrentPreset(), 0xf);
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
   HandleUndoRedo(false, false);
   RefreshTOB();
   return kZRNoErr;
@@ -570,7 +570,7 @@ void KLMaskBugToolCtrlr::DeleteBug() {
   UpdateBugMaskThumb(mCurrentLayerID, 0, 0);
   HandleUndoRedo(true, true);
   RefreshTOB();
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr::ResetBugMasks(int layerID) {
@@ -599,7 +599,7 @@ void KLMaskBugToolCtrlr::HandleMouseDown(ZRPoint point) {
     ZRImagingBugModelSelectorSetSelectedBugModel(mSelector, hit.bugModel);
     emitBugMessage(kZRMessageMouseDown, hit.bugModel, CurrentPreset(), 0xf);
     setBaseline(ZRImagingBugModelSelectorCreateDictionary(mSelector));
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitUpdateEditMenu();
     RefreshTOB();
   } else {
     KL_LOGGED(AddBug(MousePointToImagePointRI(layer, point)));
@@ -652,7 +652,7 @@ void KLMaskBugToolCtrlr::HandleKeyDown(int key, uint32_t modifiers) {
       ZRPreviewBugModelSetConstraintBitfield(selected, key == Qt::Key_Shift ? kZRPreviewBugConstraintShift : 0);
   }
   // The debug switch is a developer's aid: only with the debug settings on.
-  if (key == Qt::Key_D && mContext.settings().mShowDebug != 0) setDebugSwitch(!debugSwitch());
+  if (key == Qt::Key_D && mServices.settings().mShowDebug != 0) setDebugSwitch(!debugSwitch());
   emitBugMessage(kZRMessageKeyDown, nullptr, 0, 0);
 }
 
@@ -750,7 +750,7 @@ void KLMaskBugToolCtrlr::HandleUndoRedo(bool force, bool flag) {
 
 MavrelToolOptionsBar* KLMaskBugToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLMaskBugOptionsBar(mContext, nullptr, this);
+    auto* bar = new KLMaskBugOptionsBar(mServices, nullptr, this);
     SetTOB(bar);
     bar->Release();
   }
@@ -886,7 +886,7 @@ void KLMaskBugToolCtrlr::TOBBugShapePopupChanged(ZRPreviewBugShape shape) {
 
 void KLMaskBugToolCtrlr::TOBStampBugPresetClicked() {
   // Stamping rewrites a factory preset: a developer's step, offered only with its setting.
-  if (mBar == nullptr || !mContext.settings().isMaskingBugStampPresetButtonVisible()) return;
+  if (mBar == nullptr || !mServices.settings().isMaskingBugStampPresetButtonVisible()) return;
   StampCurrentPreset();
   refreshDoc(4);
 }
@@ -1094,6 +1094,6 @@ void KLMaskBugToolCtrlr::BugMaskCompleteSlot(QRect rect, int layerID, int maskID
   // The rendered level goes to the view, and to the smaller levels made from it.
   d->layerMaskPixelsChangedAtMip(layerID, maskID, ZRRect{rect.x(), rect.y(), rect.width(), rect.height()}, mip, 1);
   if (d->mipMapLevel(0) >= mip) d->refresh(0x44);
-  mContext.emitter().emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitLayersChanged({d->indexOfLayerWithID(layerID)}, true);
+  mServices.emitter.emitUpdateEditMenu();
 }

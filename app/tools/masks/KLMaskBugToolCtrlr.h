@@ -18,7 +18,7 @@
 // one. Main thread, except the tasks and MaskTileComplete.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLDocMaskBugTool.h"
 #include "KLMaskBugBarTool.h"
 
@@ -55,8 +55,8 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool, 
     __ZRImagingBugModelSelector* selector = nullptr;  // owned deep copy
   };
 
-  // The tool's settings are asked of `context` (copied).
-  explicit KLMaskBugToolCtrlr(const KLAppContext& context, QObject* parent = nullptr);
+  // The tool's settings are asked of the tools' `services` (copied).
+  explicit KLMaskBugToolCtrlr(const KLToolServices& services, QObject* parent = nullptr);
   ~KLMaskBugToolCtrlr() override;
 
   // The switch of the D key: while it is on, no bug mask is rendered (process-wide).
@@ -242,7 +242,7 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool, 
   CBaseTaskQueue* RenderQueue() const { return mQueue; }
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   KLDoc* doc() const;
   bool HasMultipleLayerSelection();

@@ -45,8 +45,8 @@ bool sameMask(ZRCoreStackMaskGroup* a, ZRCoreStackMaskGroup* b) { return (!a && 
 
 }  // namespace
 
-KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent)
-    : KLToolCtrlr2(parent), mContext(context) {
+KLMaskBugToolCtrlr2::KLMaskBugToolCtrlr2(const KLToolServices& services, QObject* parent)
+    : KLToolCtrlr2(parent), mServices(services) {
   SetName(kHBXPreviewerToolMaskBug2);
   SetSupportsSmartObject(true);
   ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(kMaximumMaskBugsAllowed);
@@ -81,7 +81,7 @@ int32_t KLMaskBugToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChanger*
   });
   overlay->setTargetBundle(targetBundle());
   installHiddenToolLayer(overlay);
-  if (widget) SetOverlayOpacity(mContext.settings().maskingBugOpacity());
+  if (widget) SetOverlayOpacity(mServices.settings().maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
   {
     const QSignalBlocker blocker(this);
@@ -227,7 +227,7 @@ void KLMaskBugToolCtrlr2::Start() { mRunningBug = true; }
 
 void KLMaskBugToolCtrlr2::End() {
   mRunningBug = false;
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::SetMaskOpacity(int opacity) {
@@ -243,8 +243,8 @@ int KLMaskBugToolCtrlr2::MaskFeatherSize() {
   return percentOf(ZRPreviewBugModelGetFeatherAmountPercent(CurrentBug()));
 }
 
-void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { mContext.settings().setMaskingBugOpacity(opacity); }
-int KLMaskBugToolCtrlr2::OverlayOpacity() { return mContext.settings().maskingBugOpacity(); }
+void KLMaskBugToolCtrlr2::SetOverlayOpacity(int opacity) { mServices.settings().setMaskingBugOpacity(opacity); }
+int KLMaskBugToolCtrlr2::OverlayOpacity() { return mServices.settings().maskingBugOpacity(); }
 
 // ---- Presets -------------------------------------------------------------------------------
 
@@ -340,7 +340,7 @@ void KLMaskBugToolCtrlr2::pushUndo(ZRCoreStackBundle* bundle) {
   command->applied = true;
   if (HBXUndoStack* undo = UndoStack()) undo->push(command);
   else delete command;
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLMaskBugToolCtrlr2::refreshView() {
@@ -406,7 +406,7 @@ int32_t KLMaskBugToolCtrlr2::AddBug(ZRPointF relative) {
     ZRPreviewBugModelSetRotationAngle(model, ZRPreviewBugModelGetRotationAngle(from) - mStack->rotationAngleForward());
     Start();
     emitBugMessage(kZRMessageMouseDown, model, CurrentPreset(), 0xf);
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitUpdateEditMenu();
     RefreshTOB();
     result = KL_LOGGED(mStack->addBug(model));
   }
@@ -422,7 +422,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   if (mHit.hit() && (!bundle || !bundle->bugBundleForModel(mHit.bugModel))) mHit = ZRBugHitRec();
   if (mHit.hit()) {
     emitBugMessage(kZRMessageMouseDown, mHit.bugModel, CurrentPreset(), 0xf);
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitUpdateEditMenu();
     RefreshTOB();
     if (mHit.part == kZRPreviewBugPartCenterMark) mHit.part = kZRPreviewBugPartBody;
     if (beginEdit() == kZRNoErr) {
@@ -433,7 +433,7 @@ void KLMaskBugToolCtrlr2::HandleMouseDown(QMouseEvent* event) {
   } else if (mStack && bundle) {
     if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
       mDragging = false;
-      mContext.emitter().emitWarnOfMaxMaskBugs();
+      mServices.emitter.emitWarnOfMaxMaskBugs();
     } else {
       const ZRRectF r = mStack->filteredImageRectAt100();
       // No picture, no place on it.
@@ -597,7 +597,7 @@ void KLMaskBugToolCtrlr2::TOBAddBugButtonClicked() {
   ZRCoreStackBundle* bundle = targetBundle();
   if (!bundle) return;
   if (bundle->bugCount() > kMaximumMaskBugsAllowed - 1) {
-    mContext.emitter().emitWarnOfMaxMaskBugs();
+    mServices.emitter.emitWarnOfMaxMaskBugs();
     return;
   }
   if (beginEdit() != kZRNoErr) return;

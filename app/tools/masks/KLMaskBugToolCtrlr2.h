@@ -16,7 +16,7 @@
 // undo stack. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLMaskBugBarTool.h"
 #include "KLToolCtrlr2.h"
 
@@ -41,8 +41,8 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
  public:
   static constexpr int kMaximumMaskBugsAllowed = 6;
 
-  // The overlay's opacity is kept in the settings of `context` (copied).
-  explicit KLMaskBugToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
+  // The overlay's opacity is kept in the settings of `services` (copied).
+  explicit KLMaskBugToolCtrlr2(const KLToolServices& services, QObject* parent = nullptr);
   ~KLMaskBugToolCtrlr2() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -189,7 +189,7 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
   void bugCtrlrMaskBugMsgSignal(HBXMaskBugMsg message);
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   ZRCoreStackBundle* targetBundle() const;
   KLMaskBugOptionsBar* bar() const;

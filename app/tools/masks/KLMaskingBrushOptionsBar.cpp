@@ -13,8 +13,8 @@ Qt::CheckState checked(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace
 
-KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
-    : MavrelMaskingBrushOptionsBar(parent), mContext(context), mHost(host) {
+KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent)
+    : MavrelMaskingBrushOptionsBar(parent), mServices(services), mHost(host) {
   setMaximumBrushSize(KLBrushToolHost::kBrushSizeMax);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanging, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanged, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
@@ -48,7 +48,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, 
     connect(this, &KLMaskingBrushOptionsBar::brushModeChanged, this,
             [this](ZRBrushMode mode) { mHost->brushModeChangedSlot(mode); });
   }
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mServices.emitter;
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLMaskingBrushOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushFeatherChanged, this, &KLMaskingBrushOptionsBar::updateBrushFeatherSlider);
   connect(hub, &KLEmitter::brushOpacityChanged, this, &KLMaskingBrushOptionsBar::updateBrushOpacitySlider);
@@ -59,7 +59,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, 
 
   // The stored switches and smart brush values reach the tool.
   if (HBXBrushToolCtrlrBase* brush = tool()) {
-    KLSettings& settings = mContext.settings();
+    KLSettings& settings = mServices.settings();
     brush->SetPressureControlsBrushSize(settings.pressureControlsBrushSize());
     brush->SetPressureControlsBrushOpacity(settings.pressureControlsOpacity());
     brush->SetSmartBrushThreshold(settings.smartBrushThreshold());
@@ -69,7 +69,7 @@ KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(const KLAppContext& context, 
 
 KLMaskingBrushOptionsBar::~KLMaskingBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  mContext.emitter().disconnect(this);
+  mServices.emitter.disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() const {
@@ -120,16 +120,16 @@ void KLMaskingBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushSize(on);
-  mContext.settings().setPressureControlsBrushSize(on);
-  mContext.emitter().emitWacomSettingsChanged();
+  mServices.settings().setPressureControlsBrushSize(on);
+  mServices.emitter.emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onBrushOpacityWacomStateChanged(int state) {
   if (!toolIsCurrent()) return;
   const bool on = state == Qt::Checked;
   tool()->SetPressureControlsBrushOpacity(on);
-  mContext.settings().setPressureControlsOpacity(on);
-  mContext.emitter().emitWacomSettingsChanged();
+  mServices.settings().setPressureControlsOpacity(on);
+  mServices.emitter.emitWacomSettingsChanged();
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
@@ -139,13 +139,13 @@ void KLMaskingBrushOptionsBar::onKestinBrushStateChanged(int state) {
 void KLMaskingBrushOptionsBar::onKestinBrushTransitionChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushTransition(value);
-  mContext.settings().setSmartBrushTransition(value);
+  mServices.settings().setSmartBrushTransition(value);
 }
 
 void KLMaskingBrushOptionsBar::onKestinBrushThresholdChanged(int value) {
   if (tool() == nullptr) return;
   mHost->updateSmartBrushThreshold(value);
-  mContext.settings().setSmartBrushThreshold(value);
+  mServices.settings().setSmartBrushThreshold(value);
 }
 
 void KLMaskingBrushOptionsBar::onEraseModeStateChanged(int state) {

@@ -9,7 +9,7 @@
 // every slot does nothing. Reference counted; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <ZRImaging/ZRImagingTypes.h>
 
@@ -22,9 +22,9 @@ class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   Q_OBJECT
 
  public:
-  // The brush's stored switches and smart values are kept in the settings of `context`
+  // The brush's stored switches and smart values are kept in the settings of `services`
   // (copied).
-  KLMaskingBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
+  KLMaskingBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLMaskingBrushOptionsBar() override;
 
   void updateControls() override;
@@ -58,6 +58,6 @@ class KLMaskingBrushOptionsBar : public MavrelMaskingBrushOptionsBar {
   HBXBrushToolCtrlrBase* tool() const;
   bool toolIsCurrent() const;
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   KLBrushToolHost* mHost;  // not owned
 };

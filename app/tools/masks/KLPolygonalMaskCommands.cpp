@@ -49,10 +49,11 @@ void CancelPolygonCommand::redoCommand() {
   if (mTool) mTool->CancelPolygon();
 }
 
-PolygonalMaskCommand::PolygonalMaskCommand(KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
+PolygonalMaskCommand::PolygonalMaskCommand(KLEmitter& emitter, KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
                                            std::vector<ZRPointF> corners, bool clickedInside, bool removeMode,
                                            HBXMaskEditedCommand* maskEdited, bool flag)
     : HBXPolygonalMaskCommand(before, after, std::move(corners), clickedInside, removeMode, maskEdited, flag),
+      mEmitter(emitter),
       mTool(tool) {
   setText(QObject::tr("Line Mask Tool"));
 }
@@ -68,9 +69,9 @@ ZRRect intersect(ZRRect a, ZRRect b) {
 }
 
 // Writes `pixels` over their own rectangle of the layer's brush mask (made when missing and
-// `make`), or fills the whole mask with the full value without pixels; `refresh` asks the
-// hub for a redraw. 0 or a code.
-int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make, bool refresh) {
+// `make`), or fills the whole mask with the full value without pixels; `refresh` (null for
+// none) is the hub asked for a redraw. 0 or a code.
+int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make, KLEmitter* refresh) {
   if (doc == nullptr || doc->indexOfLayerWithID(layerID) < 0) {
     ZR_LOG_EVENT(kZRNotFoundErr);
     return kZRNotFoundErr;
@@ -97,7 +98,7 @@ int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make, bo
     return result;
   }
   if (changed.width > 0 && changed.height > 0) doc->layerMaskPixelsChanged(layerID, maskID, changed, 1);
-  if (refresh) KLEmitter::getSharedInstance()->emitRefresh();
+  if (refresh != nullptr) refresh->emitRefresh();
   return kZRNoErr;
 }
 
@@ -108,7 +109,7 @@ void PolygonalMaskCommand::redoCommand() {
   // The mask-edited command is made applied, so it passes the push's redo, which writes
   // the fill for the first time.
   HBXMaskEditedCommand* child = maskEditedCommand();
-  int32_t result = writeMask(targetDoc(), layerID(), afterImage(), true, child == nullptr || mFirstRedo);
+  int32_t result = writeMask(targetDoc(), layerID(), afterImage(), true, (child == nullptr || mFirstRedo) ? &mEmitter : nullptr);
   mFirstRedo = false;
   if (child) {
     child->redo();
@@ -123,7 +124,7 @@ void PolygonalMaskCommand::redoCommand() {
 
 void PolygonalMaskCommand::undoCommand() {
   HBXMaskEditedCommand* child = maskEditedCommand();
-  int32_t result = writeMask(targetDoc(), layerID(), beforeImage(), false, child == nullptr);
+  int32_t result = writeMask(targetDoc(), layerID(), beforeImage(), false, child == nullptr ? &mEmitter : nullptr);
   if (child) {
     child->undo();
     if (result == kZRNoErr) result = child->lastResult();

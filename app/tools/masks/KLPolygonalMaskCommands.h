@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class KLEmitter;
 class KLPolygonalMaskToolCtrlr;
 
 class AddPolygonPointCommand : public HBXToolUndoRedoCommand {
@@ -62,8 +63,9 @@ class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
   // The work mask `after` (retained) is the result over its own rectangle: inside fills are
   // copied there, outside fills also set the rest of the mask (full, or with removeMode
   // the complement). `before` (retained, may be null: the layer had no brush mask).
-  // `maskEdited` (may be null) is taken over; with it the mask's redraw is its.
-  PolygonalMaskCommand(KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
+  // `maskEdited` (may be null) is taken over; with it the mask's redraw is its, without it
+  // a step asks `emitter` (which outlives the command) for the redraw.
+  PolygonalMaskCommand(KLEmitter& emitter, KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
                        std::vector<ZRPointF> corners, bool clickedInside, bool removeMode,
                        HBXMaskEditedCommand* maskEdited, bool flag);
 
@@ -72,6 +74,7 @@ class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
   void redoCommand() override;
 
  private:
+  KLEmitter& mEmitter;
   QPointer<KLPolygonalMaskToolCtrlr> mTool;
   bool mFirstRedo = true;
 };

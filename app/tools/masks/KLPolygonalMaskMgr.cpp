@@ -1,6 +1,6 @@
 #include "KLPolygonalMaskMgr.h"
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
@@ -121,7 +121,7 @@ KLPolygonalMaskMgr* KLPolygonalMaskMgr::sharedInstance() {
 
 int32_t KLPolygonalMaskMgr::initialize() { return mQueue.remake(); }
 
-int32_t KLPolygonalMaskMgr::applyPolygonalMask(const KLAppContext& context, KLPolygonalMaskToolCtrlr* tool,
+int32_t KLPolygonalMaskMgr::applyPolygonalMask(const KLToolServices& services, KLPolygonalMaskToolCtrlr* tool,
                                                const std::vector<ZRPointF>& corners, const ZRPointF& click, int feather,
                                                __ZRImage** work, int depth, bool* clickedInside) {
   if (work == nullptr) {
@@ -133,9 +133,9 @@ int32_t KLPolygonalMaskMgr::applyPolygonalMask(const KLAppContext& context, KLPo
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = nullptr;
   if (app != nullptr && QThread::currentThread() == app->thread()) {
-    progress = &context.progress();
+    progress = &services.progress();
     if (progress->progressRunning() ||
-        progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(services.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
   run->window = progress;

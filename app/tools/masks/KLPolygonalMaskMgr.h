@@ -19,7 +19,7 @@
 #include <vector>
 
 class HBXDoc;
-class KLAppContext;
+struct KLToolServices;
 class KLPolygonalMaskToolCtrlr;
 struct KLPolygonalMaskRun;
 
@@ -75,8 +75,8 @@ class KLPolygonalMaskMgr {
   // whether the click lies in the polygon or on its edge. Answers 0, or the failure (then
   // `work` is null): fewer than three corners, a depth of another kind, an image that could
   // not be made, written or blurred. The progress window and its parent are asked of the
-  // caller's `context`.
-  int32_t applyPolygonalMask(const KLAppContext& context, KLPolygonalMaskToolCtrlr* tool,
+  // caller's `services`.
+  int32_t applyPolygonalMask(const KLToolServices& services, KLPolygonalMaskToolCtrlr* tool,
                              const std::vector<ZRPointF>& corners, const ZRPointF& click, int feather, __ZRImage** work,
                              int depth, bool* clickedInside);
 

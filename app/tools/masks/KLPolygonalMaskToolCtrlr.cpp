@@ -46,8 +46,8 @@ __ZRImage* maskImage(ZRRect rect, int32_t depth) {
 
 }  // namespace
 
-KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr(const KLAppContext& context)
-    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {}
+KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr(const KLToolServices& services)
+    : HBXBrushToolCtrlrBase(kToolID), mServices(services) {}
 
 KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() {
   Clear();
@@ -59,7 +59,7 @@ int32_t KLPolygonalMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorCha
   const int32_t result = HBXBrushToolCtrlrBase::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   if (dynamic_cast<PolygonalMaskToolCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
-    auto* factory = new PolygonalMaskToolCommandFactory();
+    auto* factory = new PolygonalMaskToolCommandFactory(mServices.emitter);
     RegisterUndoRedoCommandFactory(factory);
     factory->Release();
   }
@@ -68,7 +68,7 @@ int32_t KLPolygonalMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorCha
 
 MavrelToolOptionsBar* KLPolygonalMaskToolCtrlr::ToolOptionBar() {
   if (!mBar) {
-    auto* bar = new KLPolygonalMaskOptionsBar(mContext.emitter(), nullptr);
+    auto* bar = new KLPolygonalMaskOptionsBar(mServices.emitter, nullptr);
     SetTOB(bar);
     bar->Release();
   }
@@ -233,7 +233,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoPoint(ZRPointF point) {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new AddPolygonPointCommand(this, point));
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::AddPolygonPoint(ZRPointF point) {
@@ -253,7 +253,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoClosePolygon() {
   HBXUndoStack* stack = UndoStack();
   if (stack == nullptr) return;
   stack->push(new ClosePolygonCommand(this, mCorners));
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::ClosePolygon(const std::vector<ZRPointF>& corners, bool firstRedo) {
@@ -281,7 +281,7 @@ void KLPolygonalMaskToolCtrlr::HandleUndoRedoCancelPolygon() {
   stack->push(new CancelPolygonCommand(this));
   // The cancel and the steps it took back go with the next push.
   stack->undo();
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitUpdateEditMenu();
 }
 
 void KLPolygonalMaskToolCtrlr::CancelPolygon() {
@@ -319,7 +319,7 @@ void KLPolygonalMaskToolCtrlr::RestorePolygon(const std::vector<ZRPointF>& corne
 
 void KLPolygonalMaskToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }
 
 // ---- The fill ----------------------------------------------------------------------------------
@@ -348,7 +348,7 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   __ZRImage* work = nullptr;
   bool inside = false;
   mRasterising = true;
-  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(mContext, this, corners, click, mPolygonFeather,
+  result = KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(mServices, this, corners, click, mPolygonFeather,
                                                                     &work, depth, &inside);
   mRasterising = false;
   // Without a work mask there is nothing to fill with: no step, the mask as it was.
@@ -410,7 +410,7 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
     factory->setMaskEditedCommand(maskEdited);
     command = factory->createUndoRedoCommand();
   } else {
-    auto* direct = new PolygonalMaskCommand(this, before, fill, corners, inside, remove, maskEdited, true);
+    auto* direct = new PolygonalMaskCommand(mServices.emitter, this, before, fill, corners, inside, remove, maskEdited, true);
     direct->setTarget(docLink(), layer, maskID);
     command = direct;
   }
@@ -418,7 +418,7 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   ZRImageRelease(fill);
   if (before != nullptr) ZRImageRelease(before);
   mCorners.clear();
-  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mServices.emitter.emitUpdateEditMenu();
   return kZRNoErr;
 }

@@ -11,7 +11,7 @@
 // pointer. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
@@ -27,8 +27,8 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
  public:
   static constexpr HBXPreviewerToolName kToolID = HBXFourCC("PTpm");
 
-  // The rasterising's progress window is asked of `context` (copied).
-  explicit KLPolygonalMaskToolCtrlr(const KLAppContext& context);
+  // The rasterising's progress window is asked of `services` (copied).
+  explicit KLPolygonalMaskToolCtrlr(const KLToolServices& services);
 
   // Registers the tool's command factory.
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -90,7 +90,7 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   ~KLPolygonalMaskToolCtrlr() override;
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   int32_t TargetLayer() const;
   void SendPolygonMessage(uint32_t code, const std::vector<ZRPointF>* points);

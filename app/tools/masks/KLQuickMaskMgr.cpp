@@ -1,6 +1,6 @@
 #include "KLQuickMaskMgr.h"
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLQuickMaskToolCtrlr.h"
 
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -89,7 +89,7 @@ KLQuickMaskMgr* KLQuickMaskMgr::sharedInstance() {
 
 int32_t KLQuickMaskMgr::initialize() { return mQueue.remake(); }
 
-int32_t KLQuickMaskMgr::applyQuickMask(const KLAppContext& context, KLQuickMaskToolCtrlr* tool, cv::Rect rect,
+int32_t KLQuickMaskMgr::applyQuickMask(const KLToolServices& services, KLQuickMaskToolCtrlr* tool, cv::Rect rect,
                                        int iterations, int mode, __ZRImage** before, __ZRImage** after,
                                        bool showProgress) {
   if (tool == nullptr) {
@@ -100,9 +100,9 @@ int32_t KLQuickMaskMgr::applyQuickMask(const KLAppContext& context, KLQuickMaskT
   QCoreApplication* app = QCoreApplication::instance();
   MavrelProgressMgr* progress = nullptr;
   if (showProgress && app != nullptr && QThread::currentThread() == app->thread()) {
-    progress = &context.progress();
+    progress = &services.progress();
     if (progress->progressRunning() ||
-        progress->beginProgress(context.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
+        progress->beginProgress(services.dialogParent(), nullptr, kMavrelProgressTypeStages) != 0)
       progress = nullptr;
   }
   run->window = progress;

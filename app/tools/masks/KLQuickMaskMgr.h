@@ -11,7 +11,7 @@
 
 #include <ZRCore/ZRImageTypes.h>
 
-class KLAppContext;
+struct KLToolServices;
 class KLQuickMaskToolCtrlr;
 
 class KLQuickMaskMgr {
@@ -22,8 +22,8 @@ class KLQuickMaskMgr {
 
   // The graph cut over `rect` (mode as KLQuickMaskToolCtrlr::GrabCut), then the tool's
   // GenerateMasksForUndoRedo into `before` and `after`. Answers what that answered, or the
-  // queue's refusal. The progress window and its parent are asked of the caller's `context`.
-  int32_t applyQuickMask(const KLAppContext& context, KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations,
+  // queue's refusal. The progress window and its parent are asked of the caller's `services`.
+  int32_t applyQuickMask(const KLToolServices& services, KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations,
                          int mode, __ZRImage** before, __ZRImage** after, bool showProgress);
 
   KLQuickMaskMgr(const KLQuickMaskMgr&) = delete;

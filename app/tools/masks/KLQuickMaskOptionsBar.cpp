@@ -16,9 +16,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidget* parent)
+KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLToolServices& services, QWidget* parent)
     : MavrelToolOptionsBar(parent),
-      mContext(context),
+      mServices(services),
       mSize(new QSlider(Qt::Horizontal, this)),
       mSizePressure(new QCheckBox(tr("Size"), this)),
       mMode(new QComboBox(this)),
@@ -62,7 +62,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidge
   connect(this, &KLQuickMaskOptionsBar::growClicked, this, &KLQuickMaskOptionsBar::onGrowMask);
   connect(this, &KLQuickMaskOptionsBar::invertClicked, this, &KLQuickMaskOptionsBar::onInvertAllMasks);
   connect(this, &KLQuickMaskOptionsBar::resetClicked, this, &KLQuickMaskOptionsBar::onResetMask);
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mServices.emitter;
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLQuickMaskOptionsBar::updateBrushSizeSlider);
   connect(hub, &KLEmitter::brushModeChanged, this, &KLQuickMaskOptionsBar::updateBrushMode);
   initializeController();
@@ -71,7 +71,7 @@ KLQuickMaskOptionsBar::KLQuickMaskOptionsBar(const KLAppContext& context, QWidge
 KLQuickMaskOptionsBar::~KLQuickMaskOptionsBar() {
   disconnectController();
   disconnect(this, nullptr, this, nullptr);
-  disconnect(&mContext.emitter(), nullptr, this, nullptr);
+  disconnect(&mServices.emitter, nullptr, this, nullptr);
 }
 
 void KLQuickMaskOptionsBar::disconnectController() {
@@ -91,7 +91,7 @@ void KLQuickMaskOptionsBar::setController(KLQuickMaskToolCtrlr* controller) {
 void KLQuickMaskOptionsBar::initializeController() {
   KLQuickMaskBrushOverlayToolCtrlr* brush = mController != nullptr ? mController->BrushPart() : nullptr;
   if (brush == nullptr) return;
-  brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsQuickMaskBrushSize());
+  brush->SetPressureControlsBrushSize(mServices.settings().pressureControlsQuickMaskBrushSize());
   mModeConnection = connect(brush, &HBXBrushOverlayToolCtrlr::brushModeChangedSignal, this,
                             &KLQuickMaskOptionsBar::updateBrushMode);
 }
@@ -135,7 +135,7 @@ void KLQuickMaskOptionsBar::updatePressureControlsBrushSizeButton(bool on) {
 void KLQuickMaskOptionsBar::updateBrushMode(ZRBrushMode mode) {
   if (!brushPartIsCurrent()) return;
   setBrushModeAndBlockSignals(mode);
-  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
+  mServices.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::setBrushSizeAndBlockSignals(int size) {
@@ -153,21 +153,21 @@ void KLQuickMaskOptionsBar::setBrushModeAndBlockSignals(ZRBrushMode mode) {
 void KLQuickMaskOptionsBar::onBrushSizeSliderChanged(int size) {
   if (mController == nullptr || !brushPartIsCurrent() || mController->BrushSize() == size) return;
   mController->SetBrushSize(size);
-  mContext.emitter().emitBrushSizeChanged(size);
+  mServices.emitter.emitBrushSizeChanged(size);
 }
 
 void KLQuickMaskOptionsBar::onBrushSizeWacomStateChanged(int state) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   const bool on = state == Qt::Checked;
   mController->BrushPart()->SetPressureControlsBrushSize(on);
-  mContext.settings().setPressureControlsQuickMaskBrushSize(on);
-  mContext.emitter().emitWacomSettingsChanged();
+  mServices.settings().setPressureControlsQuickMaskBrushSize(on);
+  mServices.emitter.emitWacomSettingsChanged();
 }
 
 void KLQuickMaskOptionsBar::onBrushModeChanged(ZRBrushMode mode) {
   if (mController == nullptr || mController->BrushPart() == nullptr || !brushPartIsCurrent()) return;
   mController->BrushPart()->TOBBrushModeChanged(mode);
-  mContext.settings().setQuickMaskBrushMode(uint32_t(mode));
+  mServices.settings().setQuickMaskBrushMode(uint32_t(mode));
 }
 
 void KLQuickMaskOptionsBar::onSubjectToolClicked() {

@@ -8,7 +8,7 @@
 // itself to it. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <ZRImaging/ZRImagingTypes.h>
 
@@ -24,8 +24,8 @@ class KLQuickMaskOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  // The brush's stored switches are kept in the settings of `context` (copied).
-  explicit KLQuickMaskOptionsBar(const KLAppContext& context, QWidget* parent = nullptr);
+  // The brush's stored switches are kept in the settings of `services` (copied).
+  explicit KLQuickMaskOptionsBar(const KLToolServices& services, QWidget* parent = nullptr);
   ~KLQuickMaskOptionsBar() override;
 
   KLQuickMaskToolCtrlr* controller() const { return mController; }
@@ -77,7 +77,7 @@ class KLQuickMaskOptionsBar : public MavrelToolOptionsBar {
   bool brushPartIsCurrent() const;
   void disconnectController();
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   KLQuickMaskToolCtrlr* mController = nullptr;  // lent: the tool drops itself before it goes
   QMetaObject::Connection mModeConnection;      // the brush part's mode changes
   QSlider* mSize;

@@ -14,10 +14,10 @@
 
 #include <cmath>
 
-KLQuickMaskBrushOverlayToolCtrlr::KLQuickMaskBrushOverlayToolCtrlr(const KLAppContext& context,
+KLQuickMaskBrushOverlayToolCtrlr::KLQuickMaskBrushOverlayToolCtrlr(const KLToolServices& services,
                                                                    KLQuickMaskToolCtrlr* owner, HBXPreviewerToolName id)
     : HBXBrushOverlayToolCtrlr(id), mOwner(owner) {
-  TOBBrushModeChanged(static_cast<ZRBrushMode>(context.settings().quickMaskBrushMode()));
+  TOBBrushModeChanged(static_cast<ZRBrushMode>(services.settings().quickMaskBrushMode()));
 }
 
 void KLQuickMaskBrushOverlayToolCtrlr::SetEnabled(bool enabled) {
@@ -72,8 +72,8 @@ void KLQuickMaskTrimOverlayToolCtrlr::ApplyResult() {
   mOwner->EmitEndMaskEditingSignal();
 }
 
-KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(const KLAppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mContext(context) {
+KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(const KLToolServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mServices(services) {
   setObjectName(QStringLiteral("KLQuickMaskWarningDlg"));
   setWindowTitle(tr("Quick Mask Box Tool"));
   resize(474, 137);
@@ -114,6 +114,6 @@ KLQuickMaskWarningDlg::KLQuickMaskWarningDlg(const KLAppContext& context, QWidge
 
 bool KLQuickMaskWarningDlg::run() {
   const bool accepted = exec() == QDialog::Accepted;
-  if (accepted && mDontWarn->checkState() == Qt::Checked) mContext.settings().setWarnQuickMaskResetBrushMask(0);
+  if (accepted && mDontWarn->checkState() == Qt::Checked) mServices.settings().setWarnQuickMaskResetBrushMask(0);
   return accepted;
 }

@@ -4,7 +4,7 @@
 // rectangle around the subject and hands it to the owner's box segmentation. Main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXBrushOverlayToolCtrlr.h>
 #include <HBX/HBXTrimOverlayToolCtrlr.h>
@@ -19,8 +19,8 @@ class KLQuickMaskBrushOverlayToolCtrlr : public HBXBrushOverlayToolCtrlr {
 
  public:
   // `owner` is lent and outlives the part. The brush mode comes from the settings.
-  // Starts in the brush mode kept in the settings of `context`.
-  KLQuickMaskBrushOverlayToolCtrlr(const KLAppContext& context, KLQuickMaskToolCtrlr* owner, HBXPreviewerToolName id);
+  // Starts in the brush mode kept in the settings of `services`.
+  KLQuickMaskBrushOverlayToolCtrlr(const KLToolServices& services, KLQuickMaskToolCtrlr* owner, HBXPreviewerToolName id);
 
   void SetEnabled(bool enabled) override;
   QUndoCommand* HandleUndoRedo() override;
@@ -60,13 +60,13 @@ class KLQuickMaskWarningDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // The warning's setting is kept in the settings of `context` (copied).
-  explicit KLQuickMaskWarningDlg(const KLAppContext& context, QWidget* parent = nullptr);
+  // The warning's setting is kept in the settings of `services` (copied).
+  explicit KLQuickMaskWarningDlg(const KLToolServices& services, QWidget* parent = nullptr);
   // Modal; true when accepted. Accepted with the check box on, the warning is off for good.
   bool run();
   QCheckBox* dontWarnAgain() const { return mDontWarn; }
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   QCheckBox* mDontWarn = nullptr;
 };

@@ -71,9 +71,9 @@ void release(__ZRImage*& image) {
 
 }  // namespace
 
-KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr(const KLAppContext& context)
-    : HBXBrushToolCtrlrBase(kToolID), mContext(context) {
-  connect(&mContext.emitter(), &KLEmitter::targetLayerChanged, this,
+KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr(const KLToolServices& services)
+    : HBXBrushToolCtrlrBase(kToolID), mServices(services) {
+  connect(&mServices.emitter, &KLEmitter::targetLayerChanged, this,
           &KLQuickMaskToolCtrlr::onTargetLayerChanged);
 }
 
@@ -87,7 +87,7 @@ void KLQuickMaskToolCtrlr::onTargetLayerChanged(void*) {
 }
 
 KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
-  disconnect(&mContext.emitter(), nullptr, this, nullptr);
+  disconnect(&mServices.emitter, nullptr, this, nullptr);
   SetTOB(nullptr);
   UnregisterUndoRedoCommandFactory();
   if (mBrushPart != nullptr) mBrushPart->Release();
@@ -99,7 +99,7 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
   int32_t result = HBXBrushToolCtrlrBase::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   if (dynamic_cast<QuickMaskToolCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
-    auto* factory = new QuickMaskToolCommandFactory();
+    auto* factory = new QuickMaskToolCommandFactory(mServices.emitter);
     RegisterUndoRedoCommandFactory(factory);
     factory->Release();
   }
@@ -108,7 +108,7 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
   if (result != kZRNoErr) return result;
   // Under its own id from the start, so the tool manager lists it beside its owner.
   if (mBrushPart == nullptr)
-    mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(mContext, this, kHBXPreviewerToolQuickMaskBrush);
+    mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(mServices, this, kHBXPreviewerToolQuickMaskBrush);
   result = mBrushPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
   mActivePart = mBrushPart;
@@ -117,7 +117,7 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
 
 MavrelToolOptionsBar* KLQuickMaskToolCtrlr::ToolOptionBar() {
   if (mBar == nullptr) {
-    auto* bar = new KLQuickMaskOptionsBar(mContext, nullptr);
+    auto* bar = new KLQuickMaskOptionsBar(mServices, nullptr);
     SetTOB(bar);
     bar->Release();
   }
@@ -233,8 +233,8 @@ void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
   HBXDoc* doc = GetDoc();
   const int32_t layer = TargetLayer();
   if (!BoxPartActive() && doc != nullptr && layer >= 0 && doc->maskWithType(layer, 0) != -1 &&
-      mContext.settings().warnQuickMaskResetBrushMask() != 0) {
-    KLQuickMaskWarningDlg dialog(mContext, mContext.dialogParent());
+      mServices.settings().warnQuickMaskResetBrushMask() != 0) {
+    KLQuickMaskWarningDlg dialog(mServices, mServices.dialogParent());
     if (!dialog.run()) return;
   }
   if (BoxPartActive()) mBoxPart->ResetOverlay();
@@ -621,13 +621,13 @@ int32_t KLQuickMaskToolCtrlr::HandleUndoRedo(__ZRImage* before, __ZRImage* after
     factory->setKeepMaskOnUndo(keepMaskOnUndo);
     command = factory->createUndoRedoCommand();
   } else {
-    command = new QuickMaskCommand(docLink(), layer, this, before, after, beforeLabels, afterLabels, maskEdited,
+    command = new QuickMaskCommand(mServices.emitter, docLink(), layer, this, before, after, beforeLabels, afterLabels, maskEdited,
                                    wasReady, keepMaskOnUndo);
   }
   if (command == nullptr) return kZRNoResultErr;
   stack->push(command);
-  mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-  mContext.emitter().emitUpdateEditMenu();
+  mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+  mServices.emitter.emitUpdateEditMenu();
   return kZRNoErr;
 }
 
@@ -636,7 +636,7 @@ void KLQuickMaskToolCtrlr::UpdateUndoRedo(bool, const cv::Mat& labels, bool read
   if (ready) labels.copyTo(mLabels);
   mLabelsReady = ready;
   if (HBXDoc* doc = GetDoc())
-    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
   RefreshTOB();
 }
 
@@ -650,7 +650,7 @@ int32_t KLQuickMaskToolCtrlr::RunSegmentation(cv::Rect rect, int mode, __ZRImage
   if (drawing) doc->setDrawingEnabled(false);
   mRunning = true;
   const int32_t result =
-      KLQuickMaskMgr::sharedInstance()->applyQuickMask(mContext, this, rect, 1, mode, before, after, mShowProgress);
+      KLQuickMaskMgr::sharedInstance()->applyQuickMask(mServices, this, rect, 1, mode, before, after, mShowProgress);
   mRunning = false;
   if (drawing) doc->setDrawingEnabled(true);
   if (mReleaseAfterRun) {

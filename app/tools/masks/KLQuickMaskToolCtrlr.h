@@ -15,7 +15,7 @@
 // "QuickMaskMgr" queue while the main thread waits for them (IsInModalState is true then).
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
@@ -41,9 +41,9 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   static constexpr uint16_t kTrimapUnknown16 = 16383;
   static constexpr float kTrimapUnknown32 = 0.3f;
 
-  // The tool's settings, its dialogs' parent and its progress window are asked of `context`
+  // The tool's settings, its dialogs' parent and its progress window are asked of `services`
   // (copied); its parts and bar are handed it.
-  explicit KLQuickMaskToolCtrlr(const KLAppContext& context);
+  explicit KLQuickMaskToolCtrlr(const KLToolServices& services);
 
   // Makes the two parts; the brush part is active.
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -169,7 +169,7 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   ~KLQuickMaskToolCtrlr() override;
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
 
   // The layer a run edits: the target image layer, else the document's target layer.
   int32_t TargetLayer() const;

@@ -7,9 +7,9 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 
-KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QWidget* parent,
+KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLToolServices& services, QWidget* parent,
                                                  KLRefineBrushToolCtrlr* tool)
-    : MavrelRefineBrushOptionsBar(parent), mContext(context), mTool(tool) {
+    : MavrelRefineBrushOptionsBar(parent), mServices(services), mTool(tool) {
   setMaximumBrushSize(KLRefineBrushToolCtrlr::kBrushSizeMax);
   connect(this, &KLRefineBrushOptionsBar::brushModeChanged, this, &KLRefineBrushOptionsBar::onBrushModeChanged);
   connect(this, &KLRefineBrushOptionsBar::brushSizeChanging, this, &KLRefineBrushOptionsBar::onBrushSizeSliderChanged);
@@ -18,7 +18,7 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QW
           &KLRefineBrushOptionsBar::onBrushSizeWacomStateChanged);
   connect(this, &KLRefineBrushOptionsBar::useColorDecontaminationStateChanged, this,
           &KLRefineBrushOptionsBar::onUseColorDecontaminationStateChanged);
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mServices.emitter;
   connect(hub, &KLEmitter::brushModeChanged, this, &KLRefineBrushOptionsBar::updateBrushMode);
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRefineBrushOptionsBar::updateBrushSizeSlider);
   initializeController();
@@ -26,13 +26,13 @@ KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(const KLAppContext& context, QW
 
 KLRefineBrushOptionsBar::~KLRefineBrushOptionsBar() {
   disconnect(this, nullptr, this, nullptr);
-  disconnect(&mContext.emitter(), nullptr, this, nullptr);
+  disconnect(&mServices.emitter, nullptr, this, nullptr);
 }
 
 void KLRefineBrushOptionsBar::setRefineBrushToolCtrlr(KLRefineBrushToolCtrlr* tool) { mTool = tool; }
 
 void KLRefineBrushOptionsBar::initializeController() {
-  if (mTool) mTool->SetPressureControlsBrushSize(mContext.settings().pressureControlsRefineBrushSize());
+  if (mTool) mTool->SetPressureControlsBrushSize(mServices.settings().pressureControlsRefineBrushSize());
 }
 
 bool KLRefineBrushOptionsBar::toolIsCurrent() const {

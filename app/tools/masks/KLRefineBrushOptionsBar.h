@@ -7,7 +7,7 @@
 // thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <ZRImaging/ZRImagingTypes.h>
 
@@ -19,8 +19,8 @@ class KLRefineBrushOptionsBar : public MavrelRefineBrushOptionsBar {
   Q_OBJECT
 
  public:
-  // The pressure switch is kept in the settings of `context` (copied).
-  KLRefineBrushOptionsBar(const KLAppContext& context, QWidget* parent, KLRefineBrushToolCtrlr* tool);
+  // The pressure switch is kept in the settings of `services` (copied).
+  KLRefineBrushOptionsBar(const KLToolServices& services, QWidget* parent, KLRefineBrushToolCtrlr* tool);
   ~KLRefineBrushOptionsBar() override;
 
   KLRefineBrushToolCtrlr* controller() const { return mTool; }
@@ -46,6 +46,6 @@ class KLRefineBrushOptionsBar : public MavrelRefineBrushOptionsBar {
  private:
   bool toolIsCurrent() const;
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   KLRefineBrushToolCtrlr* mTool = nullptr;  // lent: the tool drops itself before it goes
 };

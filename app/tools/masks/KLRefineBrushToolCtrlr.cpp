@@ -38,8 +38,8 @@ __ZRImage* copyOf(__ZRImage* image) {
 
 }  // namespace
 
-KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr(const KLAppContext& context)
-    : HBXBrushOverlayToolCtrlr(kHBXPreviewerToolRefineBrush), mContext(context) {
+KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr(const KLToolServices& services)
+    : HBXBrushOverlayToolCtrlr(kHBXPreviewerToolRefineBrush), mServices(services) {
   SetSupportsSmartObject(true);
 }
 
@@ -50,7 +50,7 @@ KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() {
 
 MavrelToolOptionsBar* KLRefineBrushToolCtrlr::ToolOptionBar() {
   if (!mBar) {
-    auto* bar = new KLRefineBrushOptionsBar(mContext, nullptr, this);
+    auto* bar = new KLRefineBrushOptionsBar(mServices, nullptr, this);
     SetTOB(bar);
     bar->Release();
   }
@@ -112,11 +112,11 @@ int32_t KLRefineBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChang
                                      HBXDoc* doc) {
   const int32_t result = HBXBrushOverlayToolCtrlr::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
-  KLSettings& settings = mContext.settings();
+  KLSettings& settings = mServices.settings();
   SetPressureControlsBrushSize(settings.pressureControlsRefineBrushSize());
   HBXBrushToolCtrlrBase::SetMode(kZRBrushModePaintIn);
   if (dynamic_cast<RefineBrushCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
-    auto* factory = new RefineBrushCommandFactory();
+    auto* factory = new RefineBrushCommandFactory(mServices.emitter);
     RegisterUndoRedoCommandFactory(factory);
     factory->Release();
   }
@@ -135,13 +135,13 @@ void KLRefineBrushToolCtrlr::OrderIn() {
 
 void KLRefineBrushToolCtrlr::SetBrushMode(ZRBrushMode mode) {
   HBXBrushOverlayToolCtrlr::SetBrushMode(mode);
-  mContext.settings().setRefineBrushMode(static_cast<uint32_t>(mode));
+  mServices.settings().setRefineBrushMode(static_cast<uint32_t>(mode));
   HBXDoc* doc = GetDoc();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(10);
-    mContext.emitter().emitBrushModeChanged(mode);
+    mServices.emitter.emitBrushModeChanged(mode);
   }
 }
 
@@ -154,7 +154,7 @@ void KLRefineBrushToolCtrlr::ToggleBrushMode() {
 void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   size = std::clamp(size, 1, kBrushSizeMax);
   if (size == BrushSize()) return;
-  mContext.settings().setRefineBrushSize(size);
+  mServices.settings().setRefineBrushSize(size);
   HBXBrushToolCtrlrBase::SetBrushSize(size);
   RefreshTOB();
   HBXDoc* doc = GetDoc();
@@ -162,30 +162,30 @@ void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(2);
-    mContext.emitter().emitBrushSizeChanged(size);
+    mServices.emitter.emitBrushSizeChanged(size);
   }
 }
 
-int32_t KLRefineBrushToolCtrlr::BrushSize() const { return mContext.settings().refineBrushSize(); }
+int32_t KLRefineBrushToolCtrlr::BrushSize() const { return mServices.settings().refineBrushSize(); }
 
 void KLRefineBrushToolCtrlr::SetBrushSizeWacomState(bool on) {
-  mContext.settings().setPressureControlsRefineBrushSize(on);
+  mServices.settings().setPressureControlsRefineBrushSize(on);
   SetPressureControlsBrushSize(on);
-  mContext.emitter().emitWacomSettingsChanged();
+  mServices.emitter.emitWacomSettingsChanged();
   RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::BrushSizeWacomState() const {
-  return mContext.settings().pressureControlsRefineBrushSize();
+  return mServices.settings().pressureControlsRefineBrushSize();
 }
 
 void KLRefineBrushToolCtrlr::SetUseColorDecontaminationState(bool on) {
-  mContext.settings().setRefineBrushUsesColorDecontamination(on);
+  mServices.settings().setRefineBrushUsesColorDecontamination(on);
   RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::UseColorDecontaminationState() const {
-  return mContext.settings().refineBrushUsesColorDecontamination();
+  return mServices.settings().refineBrushUsesColorDecontamination();
 }
 
 int32_t KLRefineBrushToolCtrlr::StartBrushOverlayStroke(ZRPoint point, int flags) {
@@ -262,14 +262,14 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
       factory->setMaskEditedCommand(maskEdited);
       command = factory->createUndoRedoCommand();
     } else {
-      command = new RefineBrushCommand(docLink(), layer, this, beforeLayer, afterLayer, beforeMask, afterMask,
+      command = new RefineBrushCommand(mServices.emitter, docLink(), layer, this, beforeLayer, afterLayer, beforeMask, afterMask,
                                        maskEdited);
     }
   }
   if (command != nullptr) {
     stack->push(command);
-    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
+    mServices.emitter.emitUpdateEditMenu();
   }
   EmitEndMaskEditingSignal();
   releaseAll();
@@ -278,5 +278,5 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
 
 void KLRefineBrushToolCtrlr::UpdateUndoRedo() {
   if (HBXDoc* doc = GetDoc())
-    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+    mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
 }

@@ -8,7 +8,7 @@
 // the mode is 'pOUT' after Init. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXBrushOverlayToolCtrlr.h>
 
@@ -18,8 +18,8 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
   Q_OBJECT
 
  public:
-  // The tool's settings are asked of `context` (copied).
-  explicit KLRefineBrushToolCtrlr(const KLAppContext& context);
+  // The tool's settings are asked of the tools' `services` (copied).
+  explicit KLRefineBrushToolCtrlr(const KLToolServices& services);
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
   void ResetState() override { SetTargetImageLayerID(-1); }
@@ -60,6 +60,6 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
  private:
   int32_t TargetLayer() const;
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   KLRefineBrushOptionsBar* mBar = nullptr;  // one reference
 };

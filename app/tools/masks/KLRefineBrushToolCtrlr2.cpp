@@ -37,8 +37,8 @@ bool meets(ZRRect stroke, ZRRectF image) {
 
 }  // namespace
 
-KLRefineBrushToolCtrlr2::KLRefineBrushToolCtrlr2(const KLAppContext& context, QObject* parent)
-    : KLRetouchToolCtrlrBase2(context, parent) {
+KLRefineBrushToolCtrlr2::KLRefineBrushToolCtrlr2(const KLToolServices& services, QObject* parent)
+    : KLRetouchToolCtrlrBase2(services, parent) {
   SetName(kHBXPreviewerToolRefineBrush2);
 }
 

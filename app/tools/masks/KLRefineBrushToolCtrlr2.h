@@ -18,7 +18,7 @@ class KLRefineBrushToolCtrlr2 : public KLRetouchToolCtrlrBase2 {
   Q_OBJECT
 
  public:
-  explicit KLRefineBrushToolCtrlr2(const KLAppContext& context, QObject* parent = nullptr);
+  explicit KLRefineBrushToolCtrlr2(const KLToolServices& services, QObject* parent = nullptr);
 
   // The recorded stroke, marked as a refine stroke (+1, or null).
   ZRCoreFilterRadialGradientStroke* strokeFilterCopy() override;

@@ -26,7 +26,7 @@ QUndoCommand* PolygonalMaskToolCommandFactory::createUndoRedoCommand() {
     clear();
     return nullptr;
   }
-  auto* command = new PolygonalMaskCommand(mTool, beforeTile(), afterTile(), std::move(mCorners), mClickedInside,
+  auto* command = new PolygonalMaskCommand(mEmitter, mTool, beforeTile(), afterTile(), std::move(mCorners), mClickedInside,
                                            mRemoveMode, mMaskEdited, mFlag);
   mMaskEdited = nullptr;
   command->setTarget(mLink, mLayerID, mMaskID);

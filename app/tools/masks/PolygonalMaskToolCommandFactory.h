@@ -17,11 +17,13 @@
 #include <vector>
 
 class HBXMaskEditedCommand;
+class KLEmitter;
 class KLPolygonalMaskToolCtrlr;
 
 class PolygonalMaskToolCommandFactory : public HBXToolImageTileUndoRedoCommandFactory {
  public:
-  PolygonalMaskToolCommandFactory() = default;
+  // The commands it makes ask `emitter` (which outlives them) for their redraws.
+  explicit PolygonalMaskToolCommandFactory(KLEmitter& emitter) : mEmitter(emitter) {}
 
   void setTarget(std::shared_ptr<HBXDocLink> link, int32_t layerID, int32_t maskID, KLPolygonalMaskToolCtrlr* tool);
   void setCorners(std::vector<ZRPointF> corners) { mCorners = std::move(corners); }
@@ -40,6 +42,7 @@ class PolygonalMaskToolCommandFactory : public HBXToolImageTileUndoRedoCommandFa
  private:
   void clear();
 
+  KLEmitter& mEmitter;
   std::shared_ptr<HBXDocLink> mLink;
   int32_t mLayerID = -1;
   int32_t mMaskID = -1;

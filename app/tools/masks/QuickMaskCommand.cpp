@@ -14,11 +14,12 @@
 
 #include <QObject>
 
-QuickMaskCommand::QuickMaskCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool,
+QuickMaskCommand::QuickMaskCommand(KLEmitter& emitter, std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool,
                                    __ZRImage* before, __ZRImage* after, const cv::Mat& beforeLabels,
                                    const cv::Mat& afterLabels, HBXMaskEditedCommand* maskEdited, bool wasReady,
                                    bool keepMaskOnUndo)
     : HBXToolUndoRedoCommand(QObject::tr("Quick Mask Tool"), layerID),
+      mEmitter(emitter),
       mLink(std::move(link)),
       mTool(tool),
       mBefore(before != nullptr ? ZRImageRetain(before) : nullptr),
@@ -57,7 +58,7 @@ int32_t QuickMaskCommand::writeMask(__ZRImage* image, bool makeWhenMissing) {
     return result;
   }
   doc->layerMaskPixelsChanged(layerID(), maskID, bounds, 1);
-  if (!mMaskEdited) KLEmitter::getSharedInstance()->emitRefresh();
+  if (!mMaskEdited) mEmitter.emitRefresh();
   return kZRNoErr;
 }
 

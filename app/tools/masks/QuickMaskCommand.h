@@ -23,13 +23,15 @@
 #include <memory>
 
 class HBXMaskEditedCommand;
+class KLEmitter;
 class KLQuickMaskToolCtrlr;
 
 class QuickMaskCommand : public HBXToolUndoRedoCommand {
  public:
   // Both images are retained (either may be null: no mask before the run; a labels-only
   // command). The matrices share the data handed in; `maskEdited` (may be null) is taken over.
-  QuickMaskCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool, __ZRImage* before,
+  // Without `maskEdited` a step asks `emitter` (which outlives the command) for the redraw.
+  QuickMaskCommand(KLEmitter& emitter, std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool, __ZRImage* before,
                    __ZRImage* after, const cv::Mat& beforeLabels, const cv::Mat& afterLabels,
                    HBXMaskEditedCommand* maskEdited, bool wasReady, bool keepMaskOnUndo);
   ~QuickMaskCommand() override;
@@ -45,6 +47,7 @@ class QuickMaskCommand : public HBXToolUndoRedoCommand {
   // The mask's pixels from `image`, or the full value without one. 0 or a code.
   int32_t writeMask(__ZRImage* image, bool makeWhenMissing);
 
+  KLEmitter& mEmitter;
   std::shared_ptr<HBXDocLink> mLink;
   QPointer<KLQuickMaskToolCtrlr> mTool;
   __ZRImage* mBefore;  // retained or null

@@ -25,7 +25,7 @@ QUndoCommand* QuickMaskToolCommandFactory::createUndoRedoCommand() {
     clear();
     return nullptr;
   }
-  auto* command = new QuickMaskCommand(mLink, mLayerID, mTool, beforeTile(), afterTile(), mBeforeLabels, mAfterLabels,
+  auto* command = new QuickMaskCommand(mEmitter, mLink, mLayerID, mTool, beforeTile(), afterTile(), mBeforeLabels, mAfterLabels,
                                        mMaskEdited, mWasReady, mKeepMaskOnUndo);
   mMaskEdited = nullptr;
   clear();

@@ -16,11 +16,13 @@
 #include <memory>
 
 class HBXMaskEditedCommand;
+class KLEmitter;
 class KLQuickMaskToolCtrlr;
 
 class QuickMaskToolCommandFactory : public HBXToolImageTileUndoRedoCommandFactory {
  public:
-  QuickMaskToolCommandFactory() = default;
+  // The commands it makes ask `emitter` (which outlives them) for their redraws.
+  explicit QuickMaskToolCommandFactory(KLEmitter& emitter) : mEmitter(emitter) {}
 
   void setTarget(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool);
   void setBeforeLabels(const cv::Mat& labels) { mBeforeLabels = labels; }
@@ -39,6 +41,7 @@ class QuickMaskToolCommandFactory : public HBXToolImageTileUndoRedoCommandFactor
  private:
   void clear();
 
+  KLEmitter& mEmitter;
   std::shared_ptr<HBXDocLink> mLink;
   int32_t mLayerID = -1;
   QPointer<KLQuickMaskToolCtrlr> mTool;

@@ -21,10 +21,11 @@ __ZRImage* retained(__ZRImage* image) { return image != nullptr ? ZRImageRetain(
 
 }  // namespace
 
-RefineBrushCommand::RefineBrushCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
+RefineBrushCommand::RefineBrushCommand(KLEmitter& emitter, std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
                                        __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask,
                                        __ZRImage* afterMask, HBXMaskEditedCommand* maskEdited)
     : HBXToolUndoRedoCommand(QObject::tr("Refine Brush"), layerID),
+      mEmitter(emitter),
       mLink(std::move(link)),
       mTool(tool),
       mBeforeLayer(retained(beforeLayer)),
@@ -66,7 +67,7 @@ int32_t RefineBrushCommand::apply(__ZRImage* layerPixels, __ZRImage* maskPixels,
       if (written == kZRNoErr) doc->layerMaskPixelsChanged(layerID(), maskID, bounds, 2);
       if (result == kZRNoErr) result = written;
     }
-    if (!mMaskEdited) KLEmitter::getSharedInstance()->emitRefresh();
+    if (!mMaskEdited) mEmitter.emitRefresh();
   }
   if (result != kZRNoErr) ZR_LOG_EVENT(result);
   return result;

@@ -15,13 +15,15 @@
 #include <memory>
 
 class HBXMaskEditedCommand;
+class KLEmitter;
 class KLRefineBrushToolCtrlr;
 
 class RefineBrushCommand : public HBXToolUndoRedoCommand {
  public:
   // Every image is retained; the layer images may be null (no decontamination), the before
-  // mask too (the stroke made the mask). `maskEdited` (may be null) is taken over.
-  RefineBrushCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
+  // mask too (the stroke made the mask). `maskEdited` (may be null) is taken over. Without
+  // it a step asks `emitter` (which outlives the command) for the redraw.
+  RefineBrushCommand(KLEmitter& emitter, std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
                      __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask, __ZRImage* afterMask,
                      HBXMaskEditedCommand* maskEdited = nullptr);
   ~RefineBrushCommand() override;
@@ -36,6 +38,7 @@ class RefineBrushCommand : public HBXToolUndoRedoCommand {
  private:
   int32_t apply(__ZRImage* layerPixels, __ZRImage* maskPixels, bool fillWithoutMask);
 
+  KLEmitter& mEmitter;
   std::shared_ptr<HBXDocLink> mLink;
   QPointer<KLRefineBrushToolCtrlr> mTool;
   __ZRImage* mBeforeLayer;

@@ -42,7 +42,7 @@ QUndoCommand* RefineBrushCommandFactory::createUndoRedoCommand() {
     clear();
     return nullptr;
   }
-  auto* command = new RefineBrushCommand(mLink, mLayerID, mTool, mBeforeImage, mAfterImage, beforeTile(), afterTile(),
+  auto* command = new RefineBrushCommand(mEmitter, mLink, mLayerID, mTool, mBeforeImage, mAfterImage, beforeTile(), afterTile(),
                                          mMaskEdited);
   mMaskEdited = nullptr;
   clear();

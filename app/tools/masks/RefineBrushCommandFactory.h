@@ -15,11 +15,13 @@
 #include <memory>
 
 class HBXMaskEditedCommand;
+class KLEmitter;
 class KLRefineBrushToolCtrlr;
 
 class RefineBrushCommandFactory : public HBXToolImageTileUndoRedoCommandFactory {
  public:
-  RefineBrushCommandFactory() = default;
+  // The commands it makes ask `emitter` (which outlives them) for their redraws.
+  explicit RefineBrushCommandFactory(KLEmitter& emitter) : mEmitter(emitter) {}
 
   void setTarget(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool);
   // Each keeps a reference on the new image (null for none) and lets the previous one go.
@@ -37,6 +39,7 @@ class RefineBrushCommandFactory : public HBXToolImageTileUndoRedoCommandFactory 
  private:
   void clear();
 
+  KLEmitter& mEmitter;
   std::shared_ptr<HBXDocLink> mLink;
   int32_t mLayerID = -1;
   QPointer<KLRefineBrushToolCtrlr> mTool;

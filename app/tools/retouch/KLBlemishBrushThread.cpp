@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
-KLBlemishBrushThread::KLBlemishBrushThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask,
+KLBlemishBrushThread::KLBlemishBrushThread(const KLToolServices& services, __ZRImage* source, __ZRImage* mask,
                                            __ZRImage* destination, int32_t textureSize, float strength)
-    : mContext(context),
+    : mServices(services),
       mSource(source),
       mMask(mask),
       mDestination(destination),
@@ -20,10 +20,10 @@ KLBlemishBrushThread::~KLBlemishBrushThread() { wait(); }
 
 int32_t KLBlemishBrushThread::apply() {
   QCoreApplication* app = QCoreApplication::instance();
-  MavrelProgressMgr* progress = &mContext.progress();
+  MavrelProgressMgr* progress = &mServices.progress();
   const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
   if (onMainThread && !progress->progressRunning() &&
-      progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+      progress->beginProgress(mServices.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setCancelEnabled(false);
     start();
     progress->runProgressIndeterminate(QCoreApplication::translate("KLBlemishBrushThread", "Retouching Photo..."));
@@ -37,5 +37,5 @@ int32_t KLBlemishBrushThread::apply() {
 
 void KLBlemishBrushThread::run() {
   mResult.store(ZREffectsBlemishBrush(mSource, mDestination, mMask, mTextureSize, mStrength));
-  mContext.progress().endProgress();
+  mServices.progress().endProgress();
 }

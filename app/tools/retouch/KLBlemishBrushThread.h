@@ -7,7 +7,7 @@
 // Made, applied once, then deleted by its caller; the images are borrowed.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <ZRCore/ZRImageTypes.h>
 
@@ -19,8 +19,8 @@ class KLBlemishBrushThread : public ZRQtJob {
   Q_OBJECT
 
  public:
-  // The progress window and its parent are asked of `context` (copied).
-  KLBlemishBrushThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask, __ZRImage* destination,
+  // The progress window and its parent are asked of `services` (copied).
+  KLBlemishBrushThread(const KLToolServices& services, __ZRImage* source, __ZRImage* mask, __ZRImage* destination,
                        int32_t textureSize, float strength);
   ~KLBlemishBrushThread() override;
 
@@ -31,7 +31,7 @@ class KLBlemishBrushThread : public ZRQtJob {
   void run() override;
 
  private:
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   __ZRImage* mSource;
   __ZRImage* mMask;
   __ZRImage* mDestination;

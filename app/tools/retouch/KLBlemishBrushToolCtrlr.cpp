@@ -25,8 +25,8 @@ bool emptyRect(const ZRRect& rect) { return rect.width <= 0 || rect.height <= 0;
 
 }  // namespace
 
-KLBlemishBrushToolCtrlr::KLBlemishBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, QObject* parent)
-    : HBXBrushToolCtrlrBase(id, parent), mContext(context) {
+KLBlemishBrushToolCtrlr::KLBlemishBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id, QObject* parent)
+    : HBXBrushToolCtrlrBase(id, parent), mServices(services) {
   SetSupportsSmartObject(true);
   // The retouch brush controller drives the strokes.
   SetDrivesStrokeFromMessages(false);
@@ -199,7 +199,7 @@ int32_t KLBlemishBrushToolCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImage
   if (result == 0) result = make(before);
   if (result == 0) result = make(after);
   if (result == 0) {
-    KLBlemishBrushThread thread(mContext, pixels, mask, after, GetTextureSize(),
+    KLBlemishBrushThread thread(mServices, pixels, mask, after, GetTextureSize(),
                                 static_cast<float>(mStrength) / 100.0f);
     result = thread.apply();
   }

@@ -10,7 +10,7 @@
 // at full opacity, in paint-in mode. Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
@@ -21,8 +21,8 @@ class KLBlemishBrushToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
 
  public:
-  // The healing's progress window is asked of `context` (copied).
-  explicit KLBlemishBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id = HBXFourCC("PTrb"),
+  // The healing's progress window is asked of `services` (copied).
+  explicit KLBlemishBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id = HBXFourCC("PTrb"),
                                    QObject* parent = nullptr);
   ~KLBlemishBrushToolCtrlr() override;
 
@@ -54,7 +54,7 @@ class KLBlemishBrushToolCtrlr : public HBXBrushToolCtrlrBase {
   // +1: a one-plane copy of the stroke mask's `inMask` rectangle placed at `local`.
   int32_t copyStrokeMask(const ZRRect& inMask, const ZRRect& local, __ZRImage*& copy);
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   bool mRecordingErase = false;
 
  private:

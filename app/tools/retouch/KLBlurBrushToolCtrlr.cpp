@@ -7,35 +7,35 @@
 
 #include <algorithm>
 
-KLBlurBrushToolCtrlr::KLBlurBrushToolCtrlr(const KLAppContext& context)
-    : KLCleanupBrushToolCtrlr(context, kHBXPreviewerToolBlurBrush, new KLBlurBrush()) {
+KLBlurBrushToolCtrlr::KLBlurBrushToolCtrlr(const KLToolServices& services)
+    : KLCleanupBrushToolCtrlr(services, kHBXPreviewerToolBlurBrush, new KLBlurBrush()) {
   Engine()->SetAsynchronous(true);
   Engine()->SetBlurAmount(static_cast<float>(StoredAmount()) * 0.01f);
 }
 
 KLBlurBrush* KLBlurBrushToolCtrlr::Engine() const { return static_cast<KLBlurBrush*>(RoundBrush()); }
 
-int32_t KLBlurBrushToolCtrlr::StoredSize() const { return mContext.settings().blurBrushSize(); }
+int32_t KLBlurBrushToolCtrlr::StoredSize() const { return mServices.settings().blurBrushSize(); }
 
 void KLBlurBrushToolCtrlr::SetStoredSize(int32_t size) {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
-  mContext.settings().setBlurBrushSize(HBXBrushToolCtrlrBase::BrushSize());
+  mServices.settings().setBlurBrushSize(HBXBrushToolCtrlrBase::BrushSize());
 }
 
 ZRBrushMode KLBlurBrushToolCtrlr::StoredMode() const {
-  return static_cast<ZRBrushMode>(mContext.settings().blurBrushMode());
+  return static_cast<ZRBrushMode>(mServices.settings().blurBrushMode());
 }
 
 void KLBlurBrushToolCtrlr::SetStoredMode(ZRBrushMode mode) {
   HBXBrushToolCtrlrBase::SetMode(mode);
-  mContext.settings().setBlurBrushMode(static_cast<uint32_t>(mode));
+  mServices.settings().setBlurBrushMode(static_cast<uint32_t>(mode));
 }
 
-int32_t KLBlurBrushToolCtrlr::StoredAmount() const { return std::clamp(mContext.settings().blurBrushAmount(), 1, 100); }
+int32_t KLBlurBrushToolCtrlr::StoredAmount() const { return std::clamp(mServices.settings().blurBrushAmount(), 1, 100); }
 
 void KLBlurBrushToolCtrlr::SetStoredAmount(int32_t amount) {
   amount = std::clamp(amount, 1, 100);
-  mContext.settings().setBlurBrushAmount(amount);
+  mServices.settings().setBlurBrushAmount(amount);
   Engine()->SetBlurAmount(static_cast<float>(amount) * 0.01f);
 }
 
@@ -47,4 +47,4 @@ void KLBlurBrushToolCtrlr::ApplyInitialValues() {
   Engine()->SetBlurAmount(static_cast<float>(StoredAmount()) * 0.01f);
 }
 
-KLCleanupToolsOptionsBar* KLBlurBrushToolCtrlr::CreateOptionsBar() { return new KLBlurBrushOptionsBar(mContext.emitter(), nullptr); }
+KLCleanupToolsOptionsBar* KLBlurBrushToolCtrlr::CreateOptionsBar() { return new KLBlurBrushOptionsBar(mServices.emitter, nullptr); }

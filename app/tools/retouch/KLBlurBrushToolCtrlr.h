@@ -11,7 +11,7 @@ class KLBlurBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLBlurBrushToolCtrlr(const KLAppContext& context);
+  explicit KLBlurBrushToolCtrlr(const KLToolServices& services);
 
   void SetBlurBrushSize(int32_t size) { SetStoredSize(size); }
   int32_t BlurBrushSize() const { return StoredSize(); }

@@ -13,8 +13,8 @@ float engineAmount(int32_t amount) { return static_cast<float>(amount - 1) / 99.
 
 }  // namespace
 
-KLChiselBrushToolCtrlr::KLChiselBrushToolCtrlr(const KLAppContext& context)
-    : KLCleanupBrushToolCtrlr(context, kHBXPreviewerToolChiselBrush, new KLChiselBrush()) {
+KLChiselBrushToolCtrlr::KLChiselBrushToolCtrlr(const KLToolServices& services)
+    : KLCleanupBrushToolCtrlr(services, kHBXPreviewerToolChiselBrush, new KLChiselBrush()) {
   Engine()->SetAmount(engineAmount(StoredAmount()));
 }
 
@@ -24,29 +24,29 @@ void KLChiselBrushToolCtrlr::ToggleBrushMode() {
   SetStoredMode(StoredMode() == kZRBrushModePaintOut ? kZRBrushModePaintIn : kZRBrushModePaintOut);
 }
 
-int32_t KLChiselBrushToolCtrlr::StoredSize() const { return mContext.settings().chiselBrushSize(); }
+int32_t KLChiselBrushToolCtrlr::StoredSize() const { return mServices.settings().chiselBrushSize(); }
 
 void KLChiselBrushToolCtrlr::SetStoredSize(int32_t size) {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
-  mContext.settings().setChiselBrushSize(HBXBrushToolCtrlrBase::BrushSize());
+  mServices.settings().setChiselBrushSize(HBXBrushToolCtrlrBase::BrushSize());
 }
 
 ZRBrushMode KLChiselBrushToolCtrlr::StoredMode() const {
-  return static_cast<ZRBrushMode>(mContext.settings().chiselBrushMode());
+  return static_cast<ZRBrushMode>(mServices.settings().chiselBrushMode());
 }
 
 void KLChiselBrushToolCtrlr::SetStoredMode(ZRBrushMode mode) {
   HBXBrushToolCtrlrBase::SetMode(mode);
-  mContext.settings().setChiselBrushMode(static_cast<int>(mode));
+  mServices.settings().setChiselBrushMode(static_cast<int>(mode));
 }
 
 int32_t KLChiselBrushToolCtrlr::StoredAmount() const {
-  return std::clamp(mContext.settings().chiselBrushAmount(), 1, 100);
+  return std::clamp(mServices.settings().chiselBrushAmount(), 1, 100);
 }
 
 void KLChiselBrushToolCtrlr::SetStoredAmount(int32_t amount) {
   amount = std::clamp(amount, 1, 100);
-  mContext.settings().setChiselBrushAmount(amount);
+  mServices.settings().setChiselBrushAmount(amount);
   Engine()->SetAmount(engineAmount(amount));
 }
 
@@ -57,4 +57,4 @@ void KLChiselBrushToolCtrlr::ApplyInitialValues() {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(StoredSize());
 }
 
-KLCleanupToolsOptionsBar* KLChiselBrushToolCtrlr::CreateOptionsBar() { return new KLChiselBrushOptionsBar(mContext.emitter(), nullptr, this); }
+KLCleanupToolsOptionsBar* KLChiselBrushToolCtrlr::CreateOptionsBar() { return new KLChiselBrushOptionsBar(mServices.emitter, nullptr, this); }

@@ -12,7 +12,7 @@ class KLChiselBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLChiselBrushToolCtrlr(const KLAppContext& context);
+  explicit KLChiselBrushToolCtrlr(const KLToolServices& services);
 
   void ToggleBrushMode() override;
   void SetChiselBrushSize(int32_t size) { SetStoredSize(size); }

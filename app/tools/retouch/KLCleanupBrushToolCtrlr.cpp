@@ -19,9 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
-KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id,
+KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id,
                                                  HBXRoundBrushBase* engine)
-    : KLLayerMaskBrushToolCtrlr(id, context.emitter()), mContext(context) {
+    : KLLayerMaskBrushToolCtrlr(id, services.emitter), mServices(services) {
   SetRoundBrush(engine);
   engine->SetController(this);
   engine->Release();
@@ -110,7 +110,7 @@ void KLCleanupBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (mInitialized && tools != nullptr && tools->CurrentToolName() == Name()) {
     doc->invalidateCanvasRect(BrushRect());
     doc->refresh(2);
-    mContext.emitter().emitBrushSizeChanged(size);
+    mServices.emitter.emitBrushSizeChanged(size);
   }
 }
 
@@ -123,7 +123,7 @@ int32_t KLCleanupBrushToolCtrlr::brushEntireMask() {
   auto* doc = dynamic_cast<KLDoc*>(GetDoc());
   KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
   if (layer == nullptr) {
-    mContext.emitter().emitWarnOfMultipleSelections();
+    mServices.emitter.emitWarnOfMultipleSelections();
     return kZRNotFoundErr;
   }
   const ZRRect bounds = doc->layerBounds(layer->GetLayerID());
@@ -139,13 +139,13 @@ int32_t KLCleanupBrushToolCtrlr::brushEntireMask() {
     // The layer's centre on the canvas, where the brush base reads its points.
     const ZRPoint centre{bounds.x + int32_t(halfW), bounds.y + int32_t(halfH)};
     result = StartBrushStroke(centre);
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitUpdateEditMenu();
     if (result == kZRNoErr) result = RenderBrushStroke(centre);
     doc->SetDirty(1);
     const int32_t ended = EndBrushStroke();
     if (result == kZRNoErr) result = ended;
-    mContext.emitter().emitLayersChanged({doc->indexOfLayerWithID(layer->GetLayerID())}, true);
-    mContext.emitter().emitUpdateEditMenu();
+    mServices.emitter.emitLayersChanged({doc->indexOfLayerWithID(layer->GetLayerID())}, true);
+    mServices.emitter.emitUpdateEditMenu();
   }
   SetStoredSize(remembered);
   return result;

@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 #include "KLLayerMaskBrushToolCtrlr.h"
 
 class HBXRoundBrushBase;
@@ -46,8 +46,8 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
 
  protected:
   // The engine is handed over (the tool keeps the reference); the tool's settings are asked
-  // of `context` (copied).
-  KLCleanupBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, HBXRoundBrushBase* engine);
+  // of `services` (copied).
+  KLCleanupBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id, HBXRoundBrushBase* engine);
   ~KLCleanupBrushToolCtrlr() override;
 
   // The subclass's settings: each setter stores the value and hands it to the brush base
@@ -63,7 +63,7 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   // A new bar of the tool's kind (+1).
   virtual KLCleanupToolsOptionsBar* CreateOptionsBar() = 0;
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   bool mInitialized = false;
   KLCleanupToolsOptionsBar* mBar = nullptr;  // one reference
 };

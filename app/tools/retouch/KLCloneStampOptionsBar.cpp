@@ -1,4 +1,4 @@
 #include "KLCloneStampOptionsBar.h"
 
-KLCloneStampOptionsBar::KLCloneStampOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolCloneStamp, 2, parent) {}
+KLCloneStampOptionsBar::KLCloneStampOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(services, host, kHBXPreviewerToolCloneStamp, 2, parent) {}

@@ -9,5 +9,5 @@ class KLCloneStampOptionsBar : public KLRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  KLCloneStampOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
+  KLCloneStampOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent = nullptr);
 };

@@ -21,16 +21,16 @@ namespace {
 // reads the pixels and the mask and writes only `after`, which the caller made.
 class KLKestinEraserThread : public ZRQtJob {
  public:
-  KLKestinEraserThread(const KLAppContext& context, __ZRImage* source, __ZRImage* mask, __ZRImage* after)
-      : mContext(context), mSource(source), mMask(mask), mAfter(after) {}
+  KLKestinEraserThread(const KLToolServices& services, __ZRImage* source, __ZRImage* mask, __ZRImage* after)
+      : mServices(services), mSource(source), mMask(mask), mAfter(after) {}
   ~KLKestinEraserThread() override { wait(); }
 
   int32_t apply() {
     QCoreApplication* app = QCoreApplication::instance();
-    MavrelProgressMgr* progress = &mContext.progress();
+    MavrelProgressMgr* progress = &mServices.progress();
     const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
     if (onMainThread && !progress->progressRunning() &&
-        progress->beginProgress(mContext.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
+        progress->beginProgress(mServices.dialogParent(), nullptr, kMavrelProgressTypeStages) == 0) {
       progress->setTitle(QCoreApplication::translate("KLKestinEraserThread", "Erasing Object..."));
       progress->setCancelEnabled(false);
       mProgress = progress->progress();
@@ -47,11 +47,11 @@ class KLKestinEraserThread : public ZRQtJob {
  protected:
   void run() override {
     mResult.store(ZREffectsInpaintChroma(mSource, mMask, mAfter, mProgress));
-    mContext.progress().endProgress();
+    mServices.progress().endProgress();
   }
 
  private:
-  const KLAppContext& mContext;  // the tool's, which outlives the run
+  const KLToolServices& mServices;  // the tool's, which outlives the run
   __ZRImage* mSource;
   __ZRImage* mMask;
   __ZRImage* mAfter;
@@ -61,8 +61,8 @@ class KLKestinEraserThread : public ZRQtJob {
 
 }  // namespace
 
-KLKestinEraserBrushCtrlr::KLKestinEraserBrushCtrlr(const KLAppContext& context, QObject* parent)
-    : KLBlemishBrushToolCtrlr(context, HBXFourCC("PTpe"), parent) {
+KLKestinEraserBrushCtrlr::KLKestinEraserBrushCtrlr(const KLToolServices& services, QObject* parent)
+    : KLBlemishBrushToolCtrlr(services, HBXFourCC("PTpe"), parent) {
   mRecordingErase = true;
 }
 
@@ -99,7 +99,7 @@ int32_t KLKestinEraserBrushCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImag
   if (result == 0) result = make(before);
   if (result == 0) result = make(after);
   if (result == 0) {
-    KLKestinEraserThread thread(mContext, pixels, mask, after);
+    KLKestinEraserThread thread(mServices, pixels, mask, after);
     result = thread.apply();
   }
   if (mask != nullptr) ZRImageRelease(mask);

@@ -10,7 +10,7 @@ class KLKestinEraserBrushCtrlr : public KLBlemishBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  explicit KLKestinEraserBrushCtrlr(const KLAppContext& context, QObject* parent = nullptr);
+  explicit KLKestinEraserBrushCtrlr(const KLToolServices& services, QObject* parent = nullptr);
   ~KLKestinEraserBrushCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;

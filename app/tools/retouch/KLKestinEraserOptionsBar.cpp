@@ -1,6 +1,6 @@
 #include "KLKestinEraserOptionsBar.h"
 
-KLKestinEraserOptionsBar::KLKestinEraserOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolKestinEraser, 0, parent) {
+KLKestinEraserOptionsBar::KLKestinEraserOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(services, host, kHBXPreviewerToolKestinEraser, 0, parent) {
   setMaximumBrushSize(500);
 }

@@ -9,5 +9,5 @@ class KLKestinEraserOptionsBar : public KLRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  KLKestinEraserOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
+  KLKestinEraserOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent = nullptr);
 };

@@ -7,21 +7,21 @@
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent)
-    : KLRetouchBrushOptionsBar(context, host, kHBXPreviewerToolRetouchBrush, 1, parent) {
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent)
+    : KLRetouchBrushOptionsBar(services, host, kHBXPreviewerToolRetouchBrush, 1, parent) {
   // The retouch brush takes the shared pressure setting when the bar is made.
   if (HBXBrushToolCtrlrBase* brush = tool())
-    brush->SetPressureControlsBrushSize(mContext.settings().pressureControlsRetouchBrushSize());
+    brush->SetPressureControlsBrushSize(mServices.settings().pressureControlsRetouchBrushSize());
 }
 
-KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host,
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host,
                                                    HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent)
-    : MavrelRetouchBrushOptionsBar(parent), mContext(context), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
+    : MavrelRetouchBrushOptionsBar(parent), mServices(services), mHost(host), mToolID(toolID), mOpacitySlot(opacitySlot) {
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanging, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
   connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
           &KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged);
-  KLEmitter* hub = &mContext.emitter();
+  KLEmitter* hub = &mServices.emitter;
   connect(hub, &KLEmitter::brushSizeChanged, this, &KLRetouchBrushOptionsBar::updateBrushSizeSlider);
   if (hasFeatherAndOpacity()) {
     connect(this, &MavrelRetouchBrushOptionsBar::brushFeatherChanging, this,
@@ -41,7 +41,7 @@ KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(const KLAppContext& context, 
 
 KLRetouchBrushOptionsBar::~KLRetouchBrushOptionsBar() {
   disconnect(this, nullptr, nullptr, nullptr);
-  mContext.emitter().disconnect(this);
+  mServices.emitter.disconnect(this);
 }
 
 HBXBrushToolCtrlrBase* KLRetouchBrushOptionsBar::tool() const {
@@ -86,8 +86,8 @@ void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
 
 void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
   const bool on = state == Qt::Checked;
-  mContext.settings().setPressureControlsRetouchBrushSize(on);
-  mContext.emitter().emitWacomSettingsChanged();
+  mServices.settings().setPressureControlsRetouchBrushSize(on);
+  mServices.emitter.emitWacomSettingsChanged();
   if (HBXBrushToolCtrlrBase* brush = tool()) brush->SetPressureControlsBrushSize(on);
 }
 

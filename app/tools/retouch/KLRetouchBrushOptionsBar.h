@@ -8,7 +8,7 @@
 // Reference counted; main thread.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXTypes.h>
 
@@ -21,8 +21,8 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   Q_OBJECT
 
  public:
-  // The pressure setting is asked of `context` (copied).
-  KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, QWidget* parent = nullptr);
+  // The pressure setting is asked of `services` (copied).
+  KLRetouchBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host, QWidget* parent = nullptr);
   ~KLRetouchBrushOptionsBar() override;
 
   HBXPreviewerToolName toolID() const { return mToolID; }
@@ -41,7 +41,7 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
  protected:
   // `opacitySlot` is the host's (1 the retouch brush, 2 the clone stamp, 0
   // for a bar without feather and opacity).
-  KLRetouchBrushOptionsBar(const KLAppContext& context, KLBrushToolHost* host, HBXPreviewerToolName toolID,
+  KLRetouchBrushOptionsBar(const KLToolServices& services, KLBrushToolHost* host, HBXPreviewerToolName toolID,
                            int opacitySlot, QWidget* parent);
   void showEvent(QShowEvent* event) override;
 
@@ -51,7 +51,7 @@ class KLRetouchBrushOptionsBar : public MavrelRetouchBrushOptionsBar {
   bool toolIsCurrent() const;
   bool hasFeatherAndOpacity() const { return mOpacitySlot != 0; }
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   KLBrushToolHost* mHost;  // not owned
   HBXPreviewerToolName mToolID;
   int mOpacitySlot;

@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <cmath>
 
-KLRetouchBrushToolCtrlr::KLRetouchBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, QObject* parent)
-    : HBXRetouchBrushToolCtrlr(HBXFourCC("PTmb"), parent), mContext(context), mToolID(id) {
+KLRetouchBrushToolCtrlr::KLRetouchBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id, QObject* parent)
+    : HBXRetouchBrushToolCtrlr(HBXFourCC("PTmb"), parent), mServices(services), mToolID(id) {
   SetName(id);
 }
 
@@ -52,11 +52,11 @@ KLDoc* KLRetouchBrushToolCtrlr::klDoc() const { return dynamic_cast<KLDoc*>(GetD
 
 int32_t KLRetouchBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host,
                                       HBXDoc* doc) {
-  if (mBlemish == nullptr) mBlemish = new KLBlemishBrushToolCtrlr(mContext);
+  if (mBlemish == nullptr) mBlemish = new KLBlemishBrushToolCtrlr(mServices);
   int32_t result = mBlemish->Init(widget, cursorChanger, host, doc);
   if (result == 0) result = mBlemish->RegisterEventHandler(&BlemishBrushEventCB, this);
   if (result != 0) return result;
-  if (mEraser == nullptr) mEraser = new KLKestinEraserBrushCtrlr(mContext);
+  if (mEraser == nullptr) mEraser = new KLKestinEraserBrushCtrlr(mServices);
   result = mEraser->Init(widget, cursorChanger, host, doc);
   if (result == 0) result = mEraser->RegisterEventHandler(&KestinEraserBrushEventCB, this);
   if (result != 0) return result;
@@ -183,7 +183,7 @@ int32_t KLRetouchBrushToolCtrlr::strokeLayer() {
   int32_t layer = TargetImageLayerID();
   KLDoc* doc = klDoc();
   if (layer == -1 && doc != nullptr) layer = doc->targetLayer();
-  if (layer == -1) mContext.emitter().emitWarnOfMultipleSelections();
+  if (layer == -1) mServices.emitter.emitWarnOfMultipleSelections();
   return layer;
 }
 
@@ -241,7 +241,7 @@ void KLRetouchBrushToolCtrlr::handleHealingEvent(KLBlemishBrushToolCtrlr* tool, 
       } else {
         tool->StartBlemishBrushStroke(point, layer);
       }
-      mContext.emitter().emitUpdateEditMenu();
+      mServices.emitter.emitUpdateEditMenu();
       break;
     }
     case kZRMessageMouseDrag:
@@ -284,7 +284,7 @@ void KLRetouchBrushToolCtrlr::handleHealingEvent(KLBlemishBrushToolCtrlr* tool, 
       }
       if (before != nullptr) ZRImageRelease(before);
       if (after != nullptr) ZRImageRelease(after);
-      mContext.emitter().emitUpdateEditMenu();
+      mServices.emitter.emitUpdateEditMenu();
       break;
     }
     default:
@@ -310,7 +310,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       if (layer == -1 || mClone->IsInBrushStroke()) return;
       mClone->SetTargetImageLayerID(layer);
       if (mClone->AnchorState() == 0) {
-        MavrelMessageBox::warning(mContext.dialogParent(), mContext.hostConfig().productName(),
+        MavrelMessageBox::warning(mServices.dialogParent(), mServices.hostConfig().productName(),
                                   QCoreApplication::translate("KLRetouchBrushToolCtrlr",
                                                               "The clone brush requires an anchor point. Please "
                                                               "(Ctrl-click) to select an anchor point first."));
@@ -319,7 +319,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       penPress(*mouse, mClone->AnchorState() == 2);
       const int32_t result = mClone->StartCloneBrushStroke(point, layer);
       if (result != 0) ZR_LOG_EVENT(result);
-      mContext.emitter().emitUpdateEditMenu();
+      mServices.emitter.emitUpdateEditMenu();
       break;
     }
     case kZRMessageMouseDrag:
@@ -334,7 +334,7 @@ void KLRetouchBrushToolCtrlr::HandleCloneBrushEvent(ZRMessageParams* params) {
       penRelease(*mouse);
       // Only a stroke that painted (and so left its step) marks the document changed.
       if (mClone->UndoStack() != nullptr && mClone->UndoStack()->count() != count) doc->setDocDirty(true);
-      mContext.emitter().emitUpdateEditMenu();
+      mServices.emitter.emitUpdateEditMenu();
       break;
     }
     default:

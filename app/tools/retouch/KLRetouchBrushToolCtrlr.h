@@ -13,7 +13,7 @@
 // Main thread only.
 #pragma once
 
-#include "KLAppContext.h"
+#include "KLToolServices.h"
 
 #include <HBX/HBXRetouchToolCtrlrs.h>
 
@@ -27,8 +27,8 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   Q_OBJECT
 
  public:
-  // The tool and its sub-tools ask the services of `context` (copied).
-  KLRetouchBrushToolCtrlr(const KLAppContext& context, HBXPreviewerToolName id, QObject* parent = nullptr);
+  // The tool and its sub-tools ask the tools' `services` (copied).
+  KLRetouchBrushToolCtrlr(const KLToolServices& services, HBXPreviewerToolName id, QObject* parent = nullptr);
   ~KLRetouchBrushToolCtrlr() override;
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -81,7 +81,7 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   void penDrag(const ZRMouse& mouse);
   void penRelease(const ZRMouse& mouse);
 
-  const KLAppContext mContext;
+  const KLToolServices mServices;
   HBXBrushToolCtrlrBase* mCurrent = nullptr;  // one of the three below
   KLCloneBrushToolCtrlr* mClone = nullptr;     // retained
   KLBlemishBrushToolCtrlr* mBlemish = nullptr; // retained

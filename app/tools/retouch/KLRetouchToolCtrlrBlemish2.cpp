@@ -8,8 +8,8 @@
 
 #include <CoreFoundation/CFString.h>
 
-KLRetouchToolCtrlrBlemish2::KLRetouchToolCtrlrBlemish2(const KLAppContext& context, QObject* parent)
-    : KLRetouchToolCtrlrBase2(context, parent) {
+KLRetouchToolCtrlrBlemish2::KLRetouchToolCtrlrBlemish2(const KLToolServices& services, QObject* parent)
+    : KLRetouchToolCtrlrBase2(services, parent) {
   SetName(kHBXPreviewerToolBlemishBrush2);
 }
 

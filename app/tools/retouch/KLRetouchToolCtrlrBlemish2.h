@@ -10,7 +10,7 @@ class KLRetouchToolCtrlrBlemish2 : public KLRetouchToolCtrlrBase2 {
   Q_OBJECT
 
  public:
-  explicit KLRetouchToolCtrlrBlemish2(const KLAppContext& context, QObject* parent = nullptr);
+  explicit KLRetouchToolCtrlrBlemish2(const KLToolServices& services, QObject* parent = nullptr);
 
   int32_t doApply() override;
 };

@@ -31,8 +31,8 @@
 #include <algorithm>
 #include <cmath>
 
-KLRetouchToolCtrlrClone2::KLRetouchToolCtrlrClone2(const KLAppContext& context, QObject* parent)
-    : KLRetouchToolCtrlrBase2(context, parent) {
+KLRetouchToolCtrlrClone2::KLRetouchToolCtrlrClone2(const KLToolServices& services, QObject* parent)
+    : KLRetouchToolCtrlrBase2(services, parent) {
   SetName(kHBXPreviewerToolCloneStamp2);
   setBrushSizeMax(kCloneBrushSizeMax);
   reset();
@@ -121,7 +121,7 @@ bool KLRetouchToolCtrlrClone2::startCloneStroke(const QPointF& viewPoint) {
     return false;
   }
   if (!mAnchorSet) {
-    MavrelMessageBox::warning(mContext.dialogParent(), mContext.hostConfig().productName(),
+    MavrelMessageBox::warning(mServices.dialogParent(), mServices.hostConfig().productName(),
                               QCoreApplication::translate("KLRetouchToolCtrlrClone2",
                                                           "The clone brush requires an anchor point. Please "
                                                           "(Ctrl-click) to select an anchor point first."));

@@ -31,7 +31,7 @@ class KLRetouchToolCtrlrClone2 : public KLRetouchToolCtrlrBase2, public ZRCoreSt
  public:
   static constexpr int kCloneBrushSizeMax = 1500;
 
-  explicit KLRetouchToolCtrlrClone2(const KLAppContext& context, QObject* parent = nullptr);
+  explicit KLRetouchToolCtrlrClone2(const KLToolServices& services, QObject* parent = nullptr);
   ~KLRetouchToolCtrlrClone2() override;
 
   // No anchor, no offset, no source image; the pointer counts as outside.

@@ -2,8 +2,8 @@
 
 #include "PCModel.h"
 
-KLRetouchToolCtrlrErase2::KLRetouchToolCtrlrErase2(const KLAppContext& context, QObject* parent)
-    : KLRetouchToolCtrlrBase2(context, parent) {
+KLRetouchToolCtrlrErase2::KLRetouchToolCtrlrErase2(const KLToolServices& services, QObject* parent)
+    : KLRetouchToolCtrlrBase2(services, parent) {
   SetName(kHBXPreviewerToolKestinEraser2);
 }
 

@@ -9,7 +9,7 @@ class KLRetouchToolCtrlrErase2 : public KLRetouchToolCtrlrBase2 {
   Q_OBJECT
 
  public:
-  explicit KLRetouchToolCtrlrErase2(const KLAppContext& context, QObject* parent = nullptr);
+  explicit KLRetouchToolCtrlrErase2(const KLToolServices& services, QObject* parent = nullptr);
 
   int32_t doApply() override;
 };

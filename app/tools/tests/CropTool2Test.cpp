@@ -64,7 +64,7 @@ class crop_tool2 : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mTool = new KLCropToolCtrlr2(apptest::context());
+    mTool = new KLCropToolCtrlr2(KLToolServices(apptest::context()));
     ASSERT_EQ(0, mTool->Init(nullptr, nullptr, nullptr, nullptr));
     mTool->setStackCtrlr(mStack.get());
     mTool->SetUndoStack(&mUndo);
@@ -152,9 +152,9 @@ TEST(crop_tool_cursors, EachHandleShowsItsPicture) {
       {"grRO", "TransformRotate.png"},     {"grLV", "Level_Cursor.png"},      {"grBO", nullptr},
   };
   RecordingCursors cursors;
-  auto* core = new KLCropToolCtrlr2(apptest::context());
+  auto* core = new KLCropToolCtrlr2(KLToolServices(apptest::context()));
   ASSERT_EQ(0, core->Init(nullptr, &cursors, nullptr, nullptr));
-  auto* old = new KLCropToolCtrlr(apptest::context());
+  auto* old = new KLCropToolCtrlr(KLToolServices(apptest::context()));
   ASSERT_EQ(0, old->Init(nullptr, &cursors, nullptr, nullptr));
   for (HBXCropToolCtrlr* tool : std::initializer_list<HBXCropToolCtrlr*>{core, old}) {
     for (const Case& c : cases) {

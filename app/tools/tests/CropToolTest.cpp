@@ -65,7 +65,7 @@ class crop_tool : public ::testing::Test {
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
     KLSettings::sharedInstance()->setCropResolutionUnits(1);
     KLSettings::sharedInstance()->setCropDimensionUnits(100);
-    mTool = new KLCropToolCtrlr(apptest::context());
+    mTool = new KLCropToolCtrlr(KLToolServices(apptest::context()));
     EXPECT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
     mTool->InitializeAttributes(kHBXCropTypeDocument, scene(0, 0, float(width), float(height)),
                                 ZROrientation{0, 0, 1, 1, width / 2.0f, height / 2.0f, 0});

@@ -179,7 +179,7 @@ class maskbrush_bar : public maskbugtest::Fixture {
     apptest::services().layersCtrlr().initialize(&host, doc->toolManager(), nullptr);
     brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
     ASSERT_NE(nullptr, brush);
-    bar = new KLMaskingBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+    bar = new KLMaskingBrushOptionsBar(KLToolServices(apptest::context()), &apptest::services().layersCtrlr());
   }
   void TearDown() override {
     bar->Release();

@@ -49,7 +49,7 @@ class GateTask : public CBaseTask {
 
 class GatedTool : public KLMaskBugToolCtrlr {
  public:
-  GatedTool() : KLMaskBugToolCtrlr(apptest::context()) {}
+  GatedTool() : KLMaskBugToolCtrlr(KLToolServices(apptest::context())) {}
   CBaseTaskQueue* queue() const { return RenderQueue(); }
 };
 
@@ -172,7 +172,7 @@ TEST_F(maskbug_render, RendersOnlyWhenTheBugsOrTheLevelChanged) {
 TEST_F(maskbug_render, BusyQueueWithFlagsTwoRendersNothing) {
   // The gated tool takes the document's 'PTbu' slot, so the document's calls reach it.
   KLToolFactory::add(kHBXPreviewerToolMaskBug,
-                     [](HBXPreviewerToolName, const KLAppContext&) { return new GatedTool(); });
+                     [](HBXPreviewerToolName, const KLToolServices&) { return new GatedTool(); });
   KLDoc* doc = makeDoc(512, 512);
   auto* tool = dynamic_cast<GatedTool*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBug));
   tooltest::restoreTools({kHBXPreviewerToolMaskBug});

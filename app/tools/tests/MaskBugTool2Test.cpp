@@ -67,11 +67,11 @@ class maskbug_tool2 : public ::testing::Test {
     view->setViewSize(QSize(int(kWidth), int(kHeight)));
     view->setDataProvider(provider, true);
     doc.setViewController(view);
-    tool = new KLMaskBugToolCtrlr2(apptest::context());
+    tool = new KLMaskBugToolCtrlr2(KLToolServices(apptest::context()));
     ASSERT_EQ(0, tool->Init(nullptr, &cursors, nullptr, &doc));
     tool->setStackCtrlr(stack.get());
     tool->SetUndoStack(&undo);
-    bar = new KLMaskBugOptionsBar(apptest::context(), nullptr, nullptr);
+    bar = new KLMaskBugOptionsBar(KLToolServices(apptest::context()), nullptr, nullptr);
     tool->setTOB(bar);
     ASSERT_EQ(static_cast<KLMaskBugBarTool*>(tool), bar->maskBugToolCtrlr());
   }

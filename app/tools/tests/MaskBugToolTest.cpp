@@ -38,7 +38,7 @@ using maskbugtest::Bug;
 // The overlay's answers, set by the test.
 class ScriptedTool : public KLMaskBugToolCtrlr {
  public:
-  ScriptedTool() : KLMaskBugToolCtrlr(apptest::context()) {}
+  ScriptedTool() : KLMaskBugToolCtrlr(KLToolServices(apptest::context())) {}
   __ZRPreviewBugModel* hitBug = nullptr;
   ZRPreviewBugPart hitPart = 0;
   ZRVec2F direction{0.0f, 0.0f};
@@ -82,7 +82,7 @@ class maskbug_tool : public maskbugtest::Fixture {
   void SetUp() override {
     Fixture::SetUp();
     KLToolFactory::add(kHBXPreviewerToolMaskBug,
-                       [](HBXPreviewerToolName, const KLAppContext&) { return new ScriptedTool(); });
+                       [](HBXPreviewerToolName, const KLToolServices&) { return new ScriptedTool(); });
   }
   void TearDown() override {
     tooltest::restoreTools({kHBXPreviewerToolMaskBug});

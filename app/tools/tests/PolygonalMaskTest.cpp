@@ -51,7 +51,7 @@ TEST(polymask_raster, TheWorkMaskCoversTheBoxGrownByTheFeathersReach) {
     __ZRImage* work = nullptr;
     bool inside = false;
     ASSERT_EQ(0, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(
-                     apptest::context(), nullptr, corners, ZRPointF{30, 30}, c.feather, &work, c.depth, &inside));
+                     KLToolServices(apptest::context()), nullptr, corners, ZRPointF{30, 30}, c.feather, &work, c.depth, &inside));
     ASSERT_NE(nullptr, work);
     EXPECT_TRUE(inside);
     EXPECT_EQ(c.depth, ZRImageGetDepth(work));
@@ -96,16 +96,16 @@ TEST(polymask_raster, ClicksOnTheEdgeAreInsideAndTheDepthsConvert) {
                          Click{{-5, -5}, false}}) {
     __ZRImage* work = nullptr;
     bool inside = !c.inside;
-    ASSERT_EQ(0, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(apptest::context(), nullptr, corners, c.point, 0,
+    ASSERT_EQ(0, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(KLToolServices(apptest::context()), nullptr, corners, c.point, 0,
                                                                           &work, 8, &inside));
     EXPECT_EQ(c.inside, inside) << c.point.x << ", " << c.point.y;
     ZRImageRelease(work);
   }
   __ZRImage* work = nullptr;
-  EXPECT_EQ(1005, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(apptest::context(), nullptr, {{0, 0}, {5, 5}},
+  EXPECT_EQ(1005, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(KLToolServices(apptest::context()), nullptr, {{0, 0}, {5, 5}},
                                                                            ZRPointF{1, 1}, 0, &work, 8, nullptr));
   EXPECT_EQ(nullptr, work);
-  EXPECT_EQ(1004, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(apptest::context(), nullptr, corners,
+  EXPECT_EQ(1004, KLPolygonalMaskMgr::sharedInstance()->applyPolygonalMask(KLToolServices(apptest::context()), nullptr, corners,
                                                                            ZRPointF{1, 1}, 0, &work, 12, nullptr));
 
   const cv::Mat matrix = (cv::Mat_<uint8_t>(1, 3) << 0, 128, 255);
@@ -128,7 +128,7 @@ class polymask_tool : public maskbugtest::Fixture {
     maskbugtest::Fixture::TearDown();
   }
   KLPolygonalMaskToolCtrlr* toolFor(KLDoc* doc) {
-    mTool = new KLPolygonalMaskToolCtrlr(apptest::context());
+    mTool = new KLPolygonalMaskToolCtrlr(KLToolServices(apptest::context()));
     mTool->SetDoc(doc);
     return mTool;
   }

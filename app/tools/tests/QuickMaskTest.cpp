@@ -196,7 +196,7 @@ double iou(const cv::Mat& labels, const cv::Mat& truth) {
 }
 
 TEST(quickmask_grabcut, ABoxAroundADiscFindsTheDiscAndNarrowBoxesAreWidened) {
-  auto* tool = new Tool(apptest::context());
+  auto* tool = new Tool(KLToolServices(apptest::context()));
   cv::Mat truth;
   tool->ImageMatrix() = discScene(truth);
   tool->GrabCut(cv::Rect(35, 15, 90, 90), 1, 0);
@@ -227,7 +227,7 @@ class quickmask_runs : public maskbugtest::Fixture {
     maskbugtest::Fixture::TearDown();
   }
   Tool* toolFor(KLDoc* doc) {
-    mTool = new Tool(apptest::context());
+    mTool = new Tool(KLToolServices(apptest::context()));
     mTool->SetDoc(doc);
     mTool->SetShowProgress(false);
     return mTool;
@@ -556,7 +556,7 @@ TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButton
 // size slider long enough to be dragged.
 TEST(quickmask_bar, TheSizeSliderKeepsItsLengthInASqueezedBar) {
   apptest::App();
-  KLQuickMaskOptionsBar bar{apptest::context()};
+  KLQuickMaskOptionsBar bar{KLToolServices(apptest::context())};
   bar.resize(bar.minimumSizeHint().width(), bar.sizeHint().height());
   bar.show();
   QCoreApplication::processEvents();

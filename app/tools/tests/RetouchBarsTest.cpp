@@ -63,9 +63,9 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   HBXBrushToolCtrlrBase* clone = tool(kHBXPreviewerToolCloneStamp);
   ASSERT_TRUE(retouch && clone);
   KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(true);
-  auto* retouchBar = new KLRetouchBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
-  auto* cloneBar = new KLCloneStampOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
-  auto* eraserBar = new KLKestinEraserOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+  auto* retouchBar = new KLRetouchBrushOptionsBar(KLToolServices(apptest::context()), &apptest::services().layersCtrlr());
+  auto* cloneBar = new KLCloneStampOptionsBar(KLToolServices(apptest::context()), &apptest::services().layersCtrlr());
+  auto* eraserBar = new KLKestinEraserOptionsBar(KLToolServices(apptest::context()), &apptest::services().layersCtrlr());
   EXPECT_TRUE(retouch->PressureControlsBrushSize()) << "the retouch brush takes the shared setting";
   EXPECT_FALSE(clone->PressureControlsBrushSize());
 
@@ -120,7 +120,7 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
 
 TEST_F(retouch_bars, ABarWithoutAToolManagerShowsNothingNew) {
   apptest::services().layersCtrlr().uninitialize();
-  auto* bar = new KLRetouchBrushOptionsBar(apptest::context(), &apptest::services().layersCtrlr());
+  auto* bar = new KLRetouchBrushOptionsBar(KLToolServices(apptest::context()), &apptest::services().layersCtrlr());
   bar->setBrushSizeAndBlockSignals(42);
   bar->updateControls();
   EXPECT_EQ(42, bar->brushSize());

@@ -54,7 +54,7 @@ class retouch_layers : public ::testing::Test {
     mWidget->resize(200, 200);
     ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{64, 64});
     ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-    mTool = new KLRetouchBrushToolCtrlr(apptest::context(), id);
+    mTool = new KLRetouchBrushToolCtrlr(KLToolServices(apptest::context()), id);
     ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   }
   // One pointer message at a canvas point.
@@ -250,7 +250,7 @@ TEST_F(retouch_clone, TheFirstStrokeFixesTheOffsetAndCopiesTheSourceAsOneStepTha
   mWidget->resize(200, 200);
   ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{64, 64});
   ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
-  mTool = new KLRetouchBrushToolCtrlr(apptest::context(), kHBXPreviewerToolCloneStamp);
+  mTool = new KLRetouchBrushToolCtrlr(KLToolServices(apptest::context()), kHBXPreviewerToolCloneStamp);
   ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
   mTool->SetEnabled(true);
   mTool->SetVisible(true);

@@ -73,7 +73,7 @@ bool inSpot(int x, int y) { return (x - 40) * (x - 40) + (y - 30) * (y - 30) <= 
 template <class Tool>
 class Scripted : public Tool {
  public:
-  Scripted() : Tool(apptest::context()) {}
+  Scripted() : Tool(KLToolServices(apptest::context())) {}
   int32_t answer = 0;
 
  protected:
@@ -141,9 +141,9 @@ TEST_F(retouch_coreview, AStrokeIsOneBundleOfItsKindAndOneStepThatUndoesExactly)
     HBXPreviewerToolName id;
   };
   const Case cases[] = {
-      {"blemish", [] { return new KLRetouchToolCtrlrBlemish2(apptest::context()); }, PCModel::kBundleRetouchBlemish,
+      {"blemish", [] { return new KLRetouchToolCtrlrBlemish2(KLToolServices(apptest::context())); }, PCModel::kBundleRetouchBlemish,
        kHBXPreviewerToolBlemishBrush2},
-      {"eraser", [] { return new KLRetouchToolCtrlrErase2(apptest::context()); }, PCModel::kBundleRetouchErase,
+      {"eraser", [] { return new KLRetouchToolCtrlrErase2(KLToolServices(apptest::context())); }, PCModel::kBundleRetouchErase,
        kHBXPreviewerToolKestinEraser2},
   };
   for (const Case& c : cases) {
@@ -247,9 +247,9 @@ TEST_F(retouch_coreview, BrushSizesEndAtTheToolsOwnLimit) {
     KLRetouchToolCtrlrBase2* tool;
     int largest;
   };
-  for (const Case& c : {Case{new KLRetouchToolCtrlrBlemish2(apptest::context()), 500},
-                        Case{new KLRetouchToolCtrlrErase2(apptest::context()), 500},
-                        Case{new KLRetouchToolCtrlrClone2(apptest::context()), 1500}}) {
+  for (const Case& c : {Case{new KLRetouchToolCtrlrBlemish2(KLToolServices(apptest::context())), 500},
+                        Case{new KLRetouchToolCtrlrErase2(KLToolServices(apptest::context())), 500},
+                        Case{new KLRetouchToolCtrlrClone2(KLToolServices(apptest::context())), 1500}}) {
     c.tool->setBrushSize(5000);
     EXPECT_EQ(c.largest, c.tool->brushSize()) << c.tool->Name();
     EXPECT_EQ(c.largest, c.tool->brushSizeMax());
@@ -264,7 +264,7 @@ class retouch_coreview_clone : public retouch_coreview {
     // Every pixel differs from its neighbours, so a copy from the wrong place shows.
     setBase(photo([](int x, int y, int p) { return uint8_t((x * 7 + y * 13 + p * 5) % 200 + 20); }));
     mBefore = pixels(stack()->baseImage());
-    mClone = use(new KLRetouchToolCtrlrClone2(apptest::context()));
+    mClone = use(new KLRetouchToolCtrlrClone2(KLToolServices(apptest::context())));
     mClone->setBrushSize(6);
     mClone->setFeatherPercent(0);
     mClone->setOpacity(100);

@@ -171,9 +171,9 @@ TEST(hbx_tools_PanZoom, TheFactoryMakesTheViewToolsByTheirIdsBehindTheFrameworkI
     SCOPED_TRACE(toolNameToString(row.id).toStdString());
     // A row a test or module put in its place and took out again leaves the application's
     // own class behind.
-    KLToolFactory::add(row.id, [](HBXPreviewerToolName, const KLAppContext&) { return nullptr; });
+    KLToolFactory::add(row.id, [](HBXPreviewerToolName, const KLToolServices&) { return nullptr; });
     KLToolFactory::add(row.id, {});
-    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id, apptest::context());
+    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id, KLToolServices(apptest::context()));
     ASSERT_NE(nullptr, tool);
     EXPECT_TRUE(row.hasInterface(tool));
     EXPECT_EQ(row.coreView, tool->IsCoreViewTool());

@@ -224,8 +224,8 @@ TEST(hbx_tools_Pointing, EyedropperAveragesTheThreeByThreeInsideThePhoto) {
 
 TEST(hbx_tools_Pointing, TheFactoryMakesThePointingTools) {
   apptest::App();
-  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2, apptest::context());
-  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2, apptest::context());
+  HBXToolCtrlrBase* centering = KLToolFactory::create(kHBXPreviewerToolCentering2, KLToolServices(apptest::context()));
+  HBXToolCtrlrBase* dropper = KLToolFactory::create(kHBXPreviewerToolEyeDropper2, KLToolServices(apptest::context()));
   EXPECT_NE(nullptr, dynamic_cast<KLCenteringToolCtrlr2*>(centering));
   EXPECT_NE(nullptr, dynamic_cast<KLEyeDropperToolCtrlr2*>(dropper));
   if (centering) centering->Release();
@@ -251,7 +251,7 @@ class OrderingBar : public MavrelToolOptionsBar {
 TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   manager->Init(nullptr, &host, &f.doc);
   QStringList log;
   OrderingBar centeringBar(&log, QStringLiteral("centering"));
@@ -277,7 +277,7 @@ TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
 TEST(hbx_tools_Pointing, TheCurrentBrushShowsAndTakesTheViewsInputWhileThePointerIsOverIt) {
   PointingFixture f;
   FakeHost host;
-  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, apptest::context());
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView, KLToolServices(apptest::context()));
   manager->Init(nullptr, &host, &f.doc);
   manager->setViewController(f.controller.get());  // as the document hands it its view
   auto* brush = dynamic_cast<KLRetouchToolCtrlrBase2*>(manager->GetTool(kHBXPreviewerToolBlemishBrush2));
