@@ -262,8 +262,8 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
     bool enabled = true;
     bool checked = false;
   };
-  // Takes the shared settings service and makes sure the category exists: 0 (also when
-  // there is no service: the styles are then off); 1005 when a text is empty; the
+  // Takes the settings service of the pane's controller and makes sure the category exists: 0 (also when
+  // there is no controller or no service: the styles are then off); 1005 when a text is empty; the
   // service's failure otherwise.
   int32_t startupNDService(const QString& categoryName, const QString& categoryType);
   void releaseNDService();

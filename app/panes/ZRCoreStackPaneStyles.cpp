@@ -96,7 +96,9 @@ bool ZRCoreStackPane::isEditingStyleMenuCommand(const QString& command) {
 int32_t ZRCoreStackPane::startupNDService(const QString& categoryName, const QString& categoryType) {
   if (categoryName.isEmpty() || categoryType.isEmpty()) return PC_LOGGED(kZRBadArgumentErr);
   releaseNDService();
-  mNDService = ZRNDService::sharedInstanceAddRef();
+  // The settings service of the personality the pane edits for; a pane without one (the
+  // filter tester's) has no styles.
+  mNDService = mController ? mController->context().photoSettingsAddRef() : nullptr;
   if (!mNDService) return kZRNoErr;  // no styles without the service
   ZRNDPresetCategory* category = nullptr;
   int32_t result = mNDService->getCategoryCopy(kStyleUsage, categoryType, mPluginID, category);

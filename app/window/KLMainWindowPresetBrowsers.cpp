@@ -21,7 +21,7 @@ constexpr int32_t kPresetsGroup = 8;
 // Puts the browser on the page and gives it its model. The model's list is read now; a
 // settings service that cannot be read leaves the browser empty (the model logged it).
 template <class Browser>
-Browser* makeBrowser(QWidget* page, int32_t usage, const QString& name) {
+Browser* makeBrowser(const KLAppContext& context, QWidget* page, int32_t usage, const QString& name) {
   auto* browser = new Browser(page);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +29,7 @@ Browser* makeBrowser(QWidget* page, int32_t usage, const QString& name) {
   auto* thumbnails = new MavrelNDPresetThumbnailController(nullptr, browser);
   auto* model = new MavrelNDPresetsModel(thumbnails, usage);
   model->setIDString(name);
-  model->setService(nullptr);
+  model->setService(context.photoSettings());
   browser->addModel(model, kPresetsGroup, true, false, ZRQtPath(name), ZRExploreKey());
   browser->selectFirstTab();
   return browser;
@@ -39,14 +39,14 @@ Browser* makeBrowser(QWidget* page, int32_t usage, const QString& name) {
 
 int32_t KLMainWindow::createPresetBrowser() {
   if (mPresetsPage == nullptr || mPresetBrowser) return 0;
-  mPresetBrowser = makeBrowser<MavrelPresetBrowser>(mPresetsPage, kZRNDUsagePreset, QStringLiteral("Presets"));
+  mPresetBrowser = makeBrowser<MavrelPresetBrowser>(mContext, mPresetsPage, kZRNDUsagePreset, QStringLiteral("Presets"));
   mPresetBrowser->setObjectName(QStringLiteral("PresetBrowser"));
   return 0;
 }
 
 int32_t KLMainWindow::createFilterBrowser() {
   if (mFiltersPage == nullptr || mFilterBrowser) return 0;
-  mFilterBrowser = makeBrowser<MavrelFilterBrowser>(mFiltersPage, kZRNDUsageFilterPreset, QStringLiteral("Filters"));
+  mFilterBrowser = makeBrowser<MavrelFilterBrowser>(mContext, mFiltersPage, kZRNDUsageFilterPreset, QStringLiteral("Filters"));
   mFilterBrowser->setObjectName(QStringLiteral("FilterBrowser"));
   return 0;
 }

@@ -34,7 +34,7 @@ int32_t KLWindowServices::startCatalogueAndPreviews(QWidget* window) {
   if (mContext.explore() == nullptr) {
     // An older catalogue is converted behind the progress window rather than inside the
     // start, where the user would see nothing happen for as long as it takes.
-    const int32_t result = ZRExploreService::startService(ZRQtPath(), false, true);
+    const int32_t result = ZRExploreService::startService(ZRQtPath(), false, true, &mContext.config());
     if (result != 0) return result;
     mStartedCatalogue = true;
     if (mContext.explore()->needsUpgrade()) {

@@ -28,8 +28,8 @@ int32_t ExploreServiceImpl::catalogFolderSync(const QList<ZRExploreKey>& keys, i
   for (const ZRExploreKey& key : keys)
     if (!isPathKey(key.show())) return EXPLORE_LOGGED(kZRBadArgumentErr);
   int32_t configured = -1;
-  if (ZRConfig* config = ZRConfig::sharedInstance())
-    config->valueInt(QStringLiteral("browse"), QStringLiteral("catalog_cores"), configured);
+  if (mConfig != nullptr)
+    mConfig->valueInt(QStringLiteral("browse"), QStringLiteral("catalog_cores"), configured);
   const int32_t threads = catalogCores(configured, static_cast<int32_t>(std::thread::hardware_concurrency()));
 
   int32_t failure = 0;

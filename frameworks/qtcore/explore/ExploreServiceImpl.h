@@ -146,6 +146,10 @@ class ExploreServiceImpl final : public ZRExploreService {
   // For the tests: the reader connections open now.
   int32_t openReaderCount() const { return mReaders ? mReaders->openCount() : 0; }
 
+  // The configuration whose "catalog_cores" bounds the cataloguing threads (borrowed, may be
+  // null); set once, before the service is shared.
+  void setConfig(const ZRConfig* config) { mConfig = config; }
+
  private:
   ExploreServiceImpl() = default;
   ~ExploreServiceImpl() override;
@@ -196,6 +200,7 @@ class ExploreServiceImpl final : public ZRExploreService {
 
   QString mDatabasePath;
   QString mDatabaseGuid;
+  const ZRConfig* mConfig = nullptr;  // borrowed: the bound of the cataloguing threads
   bool mCorrupt = false;
   std::atomic<bool> mClosed{false};
   // The older version of a catalogue opened for a later upgrade; 0 when it is up to date.

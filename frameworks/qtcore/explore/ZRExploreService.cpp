@@ -54,7 +54,8 @@ void ZRExploreService::setSharedInstance(ZRExploreService* service) {
   if (old) old->Release();
 }
 
-int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsistency, bool deferUpgrade) {
+int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsistency, bool deferUpgrade,
+                                       const ZRConfig* config) {
   {
     std::lock_guard<std::mutex> lock(gSharedMutex);
     if (gShared) {
@@ -77,6 +78,7 @@ int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsist
   explore::ExploreServiceImpl* service = nullptr;
   const int32_t result = explore::ExploreServiceImpl::open(place, checkConsistency, deferUpgrade, service);
   if (result != 0) return result;
+  service->setConfig(config);
   {
     std::lock_guard<std::mutex> lock(gSharedMutex);
     if (gShared) {

@@ -50,7 +50,6 @@ void MavrelNDPresetsModel::stopListening() {
 }
 
 int32_t MavrelNDPresetsModel::setService(ZRNDService* service) {
-  if (!service) service = ZRNDService::sharedInstance();
   if (service != mService) {
     stopListening();
     if (service) {

@@ -4,6 +4,8 @@
 
 #include "ExploreServiceImpl.h"
 
+#include <ZRQtBase/ZRConfig.h>
+#include <ZRQtBase/ZRServiceDoor.h>
 #include <ZRCore/ZRErrors.h>
 
 #include <QMap>
@@ -91,6 +93,24 @@ TEST(CataloguerCores, TheConfiguredCountIsKeptWithinTheProcessors) {
   for (const Case& c : cases)
     EXPECT_EQ(explore::ExploreServiceImpl::catalogCores(c.configured, c.processors), c.threads)
         << c.configured << " on " << c.processors;
+}
+
+TEST_F(CataloguerTest, ACatalogueStartedWithAConfigurationAsksThatOneAndNotTheProcesss) {
+  // One cataloguing thread, in a configuration of the test's own: a catalogue that asked
+  // the process's configuration instead would be seen at its door.
+  const QByteArray description = R"({"class_id":"model","version":1,"children":[
+      {"class_id":"browse","display_name":"Browse","items":[
+        {"name":"catalog_cores","display_name":"Cores","value_type":2,"value":1}]}]})";
+  ZRConfig config;
+  ASSERT_EQ(0, config.initialize(QStringLiteral("Catalogue Cores Handed"), description));
+  stop();
+  ASSERT_EQ(ZRExploreService::startService(ZRQtPath(databaseFolder(), true), false, false, &config), 0);
+  service()->addListener(&mLog, 400);
+  ZRServiceDoor::Watch watch;
+  ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(root())}, 0, nullptr), 0);
+  EXPECT_FALSE(watch.reached().contains(QStringLiteral("configuration model"))) << watch.reached().join(", ").toStdString();
+  for (const char* name : {"a.jpg", "s1/b.jpg", "s1/s11/c.jpg", "s2/d.jpg"})
+    EXPECT_TRUE(catalogued(root() + "/" + name)) << name;
 }
 
 TEST_F(CataloguerTest, PausesNestAndOneResumeNeverEndsAnothersPause) {

@@ -37,9 +37,9 @@ class ZRWIDGETS_EXPORT MavrelNDPresetsModel : public MavrelCommonObjectModel, pr
   MavrelNDPresetsModel(MavrelPresetThumbnailController* thumbnails, int32_t usage, QObject* parent = nullptr);
   ~MavrelNDPresetsModel() override;
 
-  // Reads the categories and presets from the service (retained; null: the shared one)
-  // and follows its preset messages from now on. 0, or the service's failure (the list is
-  // then empty); 1026 without a service.
+  // Reads the categories and presets from the service (retained; its maker hands the one
+  // it was handed) and follows its preset messages from now on. 0, or the service's
+  // failure (the list is then empty); 1026 without a service.
   int32_t setService(ZRNDService* service);
   // Reads the service again; signals listChanged.
   int32_t reload();

@@ -57,6 +57,8 @@
 #include <stdint.h>
 #include <thread>
 
+class ZRConfig;
+
 class ZRQTEXPLORE_EXPORT ZRExploreService : public CBaseCore {
  public:
   typedef IZRMessageBusListener<ZRExploreServiceChange> Listener;
@@ -80,9 +82,11 @@ class ZRQTEXPLORE_EXPORT ZRExploreService : public CBaseCore {
   // brought up to date here, or with `deferUpgrade` left for upgrade() (needsUpgrade), so
   // that the caller can show the conversion running. 0; 1025 when a service runs already
   // or the catalogue was written by a newer version; 1026 without the application object;
-  // the failure otherwise.
+  // the failure otherwise. `config` (borrowed, may be null; it must outlive the service)
+  // bounds the cataloguing threads with its "catalog_cores"; without it the machine's cores
+  // do.
   static int32_t startService(const ZRQtPath& folder = ZRQtPath(), bool checkConsistency = false,
-                              bool deferUpgrade = false);
+                              bool deferUpgrade = false, const ZRConfig* config = nullptr);
   // Writes what is queued, delivers the last messages, closes the database and drops the
   // shared service. Not from the service's own threads.
   static void shutdownService();
