@@ -92,6 +92,9 @@ int32_t MakeComposite(__ZRDoc* doc, int32_t depth, __ZRImage*& out) {
   return result;
 }
 
+// The document mode an indexed file is read into (colour space 5).
+constexpr int16_t kIndexedImageMode = 5;
+
 }  // namespace
 
 int32_t PSDDoc::CalcBaseImageChannels(bool& hasTransparency) const {
@@ -194,6 +197,15 @@ int32_t PSDDoc::PrepareWrite(ZRImageFormatType type) {
   }
   const ZRColorSpaceType space = ZRDocGetColorSpaceType(mDoc);
   mColorMode = space == kZRColorSpaceCMYK ? psd::kModeCMYK : space == kZRColorSpaceGray ? psd::kModeGrayscale : psd::kModeRGB;
+  // An indexed document is its index plane alone: the reader takes no colour table, so
+  // none can be written, and its indices written as colour would be another picture. A
+  // header whose mode names more colour channels than the file holds is a file no reader
+  // takes, ours included. Either is refused before a byte is written.
+  const int32_t colourChannels = mColorMode == psd::kModeCMYK ? 4 : mColorMode == psd::kModeRGB ? 3 : 1;
+  if (ZRDocGetImageMode(mDoc) == kIndexedImageMode || mChannelCount < colourChannels) {
+    ZR_LOG_EVENT(kZRNotSupportedErr);
+    return kZRNotSupportedErr;
+  }
 
   const int32_t count = ZRDocGetLayerCount(mDoc);
   for (int32_t i = count - 1; i >= 0; --i) {

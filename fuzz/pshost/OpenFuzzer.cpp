@@ -1,7 +1,7 @@
 // Files as pshost-run opens them into the host: whatever the bytes, the open either fails
 // with a reason or gives content the host takes as a document. A file without layers comes
 // as its merged image, on one layer; such content is saved as pshost-run saves it and opens
-// again at the same size with the same planes.
+// again at the same size with the same planes; an indexed one is refused with a reason.
 // Seeds: the flat files of photoshop/host/tests/flat_psd.py and the alpha channel seeds.
 #include "CPSDocBridge.h"
 #include "CPSRunFiles.h"
@@ -41,7 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (PSEmulatorHost::CheckContent(content) != 0) std::abort();
   if (!CPSDocBridge::IsFlat(content)) return 0;
-  if (CPSRunFiles::Save(content, title, saved, error) != 0) std::abort();
+  // An indexed document cannot be saved as the picture it is: the save says why and writes
+  // nothing.
+  const bool indexed = content.mode == 2 || content.mode == 5;
+  std::remove(saved.c_str());
+  if (CPSRunFiles::Save(content, title, saved, error) != 0) {
+    if (!indexed || error.empty() || access(saved.c_str(), F_OK) == 0) std::abort();
+    return 0;
+  }
+  if (indexed) std::abort();
   PSEmuContent again;
   if (CPSRunFiles::Open(saved, again, title, error, kMaxBytes) != 0) std::abort();
   std::remove(saved.c_str());

@@ -20,6 +20,7 @@ struct Tiny {
   uint32_t width = 4;
   uint32_t height = 2;
   uint32_t depth = 8;
+  uint32_t mode = 3;
   uint32_t colorModeLength = 0;
   int32_t resourceSectionExtra = 0;  // added to the true resource section length
   uint32_t layerCount = 1;
@@ -42,7 +43,7 @@ struct Tiny {
 
 std::vector<uint8_t> Build(const Tiny& t, size_t* compositeOffset = nullptr) {
   ByteBuilder b;
-  b.Text(t.signature).U16(t.version).Zeros(6).U16(t.channels).U32(t.height).U32(t.width).U16(t.depth).U16(3);
+  b.Text(t.signature).U16(t.version).Zeros(6).U16(t.channels).U32(t.height).U32(t.width).U16(t.depth).U16(t.mode);
   b.U32(t.colorModeLength).Zeros(t.colorModeLength);
   b.U32(static_cast<uint32_t>(static_cast<int32_t>(t.resources.size()) + t.resourceSectionExtra)).Append(t.resources);
 
@@ -108,6 +109,39 @@ struct Case {
   int32_t expected;
 };
 
+// An indexed file read without its colour table is a document of indices: it is not
+// written back as colour, of one channel or three, as PSD or PSB (a layered one, whose
+// layers hold one plane where the document's mode has three, is not read); nor is any
+// document whose planes are fewer than its mode's colour channels.
+TEST(PSDHostile, AnIndexedDocumentOrOneShortOfColourChannelsIsNotWritten) {
+  const struct {
+    const char* what;
+    uint32_t channels, layers;
+    int32_t read;
+  } files[] = {{"flat, one channel", 1, 0, 0}, {"flat, three channels", 3, 0, 0}, {"layered, one channel", 1, 1, kZRBadArgumentErr}};
+  for (const auto& f : files) {
+    Tiny t;
+    t.mode = 2;
+    t.channels = f.channels;
+    t.recordChannels = f.channels;
+    t.layerCount = f.layers;
+    Doc doc;
+    ASSERT_EQ(f.read, Read(Build(t), doc)) << f.what;
+    if (f.read != 0) continue;
+    for (ZRImageFormatType type : {kZRImageFormatPSD, kZRImageFormatPSB}) {
+      int32_t result = 0;
+      Owned<CFDataRef> data(Save(doc, type, nullptr, &result));
+      EXPECT_EQ(kZRNotSupportedErr, result) << f.what;
+      EXPECT_EQ(nullptr, data.get()) << f.what;
+    }
+  }
+  Doc rgb(ZRDocCreateWithParams(ZRRect{0, 0, 4, 2}, kZRColorSpaceRGB, 8, 1, 1, 72.0, 72.0));
+  ZRDocSetImagePlanes(rgb, 1);
+  int32_t result = 0;
+  Owned<CFDataRef> data(Save(rgb, kZRImageFormatPSD, nullptr, &result));
+  EXPECT_EQ(kZRNotSupportedErr, result) << "one plane under an RGB mode";
+}
+
 TEST(PSDHostile, DamagedFieldsAreRefused) {
   const Case cases[] = {
       {"wrong signature", [](Tiny& t) { t.signature = "8BPX"; }, -1},
@@ -119,6 +153,7 @@ TEST(PSDHostile, DamagedFieldsAreRefused) {
       {"1-bit depth", [](Tiny& t) { t.depth = 1; }, -1},
       {"32-bit depth", [](Tiny& t) { t.depth = 32; }, -1},
       {"colour table", [](Tiny& t) { t.colorModeLength = 768; }, -1},
+      {"indexed with its colour table", [](Tiny& t) { t.mode = 2, t.colorModeLength = 768; }, -1},
       {"resource section past the file", [](Tiny& t) { t.resourceSectionExtra = 1 << 30; }, kZRInvalidDataErr},
       {"layer count beyond the section", [](Tiny& t) { t.layerCount = 30000; }, kZRInvalidDataErr},
       {"57 channels in a layer", [](Tiny& t) { t.recordChannels = 57; }, -1},

@@ -28,6 +28,10 @@ namespace {
 
 // The largest side a PSD holds; a PSB holds up to 300,000.
 constexpr int32_t kMaxPSDSide = 30000;
+// Indexed colour as the host numbers modes, and as the document library numbers the mode
+// it reads an indexed file into (the content of such a file keeps the library's number).
+constexpr int32_t kIndexedMode = 2;
+constexpr int32_t kLibraryIndexedMode = 5;
 
 CFURLRef NewURL(const std::string& path) {
   return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
@@ -160,6 +164,14 @@ int32_t SaveDoc(const PSEmuContent& content, const std::u16string& title, const 
     return kZRBadArgumentErr;
   }
   const ZRImageFormatType type = ZRImageFormatGetTypeFromPath(url);
+  // An indexed document holds indices, not colours, and the colour table that would give
+  // them theirs is not read with the file: no file written of it would be that picture.
+  if (content.mode == kIndexedMode || content.mode == kLibraryIndexedMode) {
+    CFRelease(url);
+    error = "cannot write " + path +
+            ": the document is in indexed colour and its colour table was not read with it, so it cannot be saved";
+    return kZRNotSupportedErr;
+  }
   if (type == kZRImageFormatPSD && (content.width > kMaxPSDSide || content.height > kMaxPSDSide)) {
     CFRelease(url);
     error = "cannot write " + path + ": a PSD holds at most 30,000 pixels a side, and the document is " +

@@ -664,6 +664,48 @@ TEST(RunTest, AFlatPSDOpensAsItsMergedImageWithItsAlphaChannels) {
 // A layered document saved as a file of one image holds the layers' composite, as
 // tifffile reads the TIFF, not its top layer alone: psd-tools' merged image of the layered
 // fixture, within the steps of the host's 16-bit range.
+// An indexed file holds indices; the colour table that gives them colours is not read.
+// Whatever form it takes, a save of it fails with a reason and leaves the file it would
+// replace as it was: written as colour it would be another picture, or one no reader takes.
+TEST(RunTest, AnIndexedFileIsNeverSavedAsAnotherPicture) {
+  if (!flatpsd::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
+  const struct {
+    const char* kind;
+    const char* says;
+  } cases[] = {
+      {"indexed1", "indexed colour"},
+      {"indexed3", "indexed colour"},
+      {"indexed1-transparency", "indexed colour"},
+      {"indexed1-layered", "cannot hold"},
+      {"indexed1-table", "cannot read"},
+      {"indexed1-table-short", "cannot read"},
+  };
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const QString input = folder.filePath(QString::fromLatin1(c.kind) + ".psd");
+    const QJsonObject made = flatpsd::Make(input, QString::fromLatin1(c.kind));
+    if (!made.contains("unreadable")) {
+      EXPECT_EQ(made["mode"].toInt(), 2);  // psd-tools sees indexed colour
+    }
+    for (const char* extension : {"psd", "psb", "tif", "png"}) {
+      const QString output = folder.filePath(QString("kept.") + extension);
+      {
+        QFile kept(output);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kept.write("kept");
+      }
+      const RunOutcome run = PshostRun({"--open", input, "--save", output});
+      EXPECT_NE(run.status, 0) << extension;
+      EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.says))) << extension << ": " << run.errors.toStdString();
+      QFile kept(output);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), QByteArray("kept")) << extension;
+    }
+  }
+}
+
 TEST(RunTest, ALayeredDocumentSavedAsTIFFHoldsItsComposite) {
   if (!flatpsd::Installed() || !psdtools::Installed()) GTEST_SKIP() << "python3-psd-tools or python3-tifffile is not installed";
   QTemporaryDir folder;

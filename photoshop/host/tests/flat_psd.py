@@ -9,6 +9,17 @@ fixtures owe nothing to the readers under test, and what independent readers
                                                         channels "Alpha 1" to "Alpha 3"
                                           grey8         greyscale, 8 bits, 7 x 5
                                           grey16        greyscale, 16 bits, 7 x 5
+                                          indexed1      indexed colour, 8 bits, 7 x 5, one
+                                                        channel, no colour table
+                                          indexed3      the same with three channels stored
+                                          indexed1-transparency  the same with one
+                                                        channel and a transparency index
+                                          indexed1-layered  one channel, no colour table,
+                                                        and one layer
+                                          indexed1-table  one channel with its colour table
+                                          indexed1-table-short  a colour table of 768 bytes
+                                                        declared and the file ending after
+                                                        100 of them
                                           psd-tools     what psd-tools' own writer makes of
                                                         a 64 x 48 RGB picture of one colour
                                                         (200, 100, 50)
@@ -25,7 +36,7 @@ import struct
 import sys
 
 WIDTH, HEIGHT = 7, 5
-RGB, GREY = 3, 1
+RGB, GREY, INDEXED = 3, 1, 2
 
 
 def sample(channel, x, y, depth):
@@ -69,6 +80,32 @@ def make_flat(path, mode, depth, alphas):
         f.write(header + struct.pack(">I", 0) + struct.pack(">I", len(resources)) + resources + struct.pack(">I", 0) + image)
 
 
+def make_indexed(path, channels, table=0, table_written=None, transparency=False, layered=False):
+    resources = resource(1005, struct.pack(">IHHIHH", 72 << 16, 1, 1, 72 << 16, 1, 1))
+    if transparency:
+        resources += resource(1047, struct.pack(">H", 4))
+    header = b"8BPS" + struct.pack(">H", 1) + b"\0" * 6 + struct.pack(">HIIHH", channels, HEIGHT, WIDTH, 8, INDEXED)
+    colours = bytes((i * 7) % 256 for i in range(table))
+    colours = colours[:table_written] if table_written is not None else colours
+    layers = b""
+    if layered:
+        # One layer over the canvas: its transparency (-1) and its index plane (0), raw.
+        raw = WIDTH * HEIGHT
+        record = struct.pack(">iiiiH", 0, 0, HEIGHT, WIDTH, 2) + struct.pack(">hI", -1, 2 + raw) + struct.pack(">hI", 0, 2 + raw)
+        extra = struct.pack(">II", 0, 0) + pascal("Ink") + b"\0" * 0
+        extra += b"\0" * ((4 - len(pascal("Ink")) % 4) % 4)
+        record += b"8BIMnorm" + bytes([255, 0, 1, 0]) + struct.pack(">I", len(extra)) + extra
+        info = struct.pack(">h", 1) + record + struct.pack(">H", 0) + b"\xff" * raw + struct.pack(">H", 0) + plane(0, 8)
+        if len(info) % 2:
+            info += b"\0"
+        layers = struct.pack(">I", len(info)) + info + struct.pack(">I", 0)
+    image = struct.pack(">H", 0) + b"".join(plane(c, 8) for c in range(channels))
+    with open(path, "wb") as f:
+        f.write(header + struct.pack(">I", table) + colours)
+        if table_written is None:
+            f.write(struct.pack(">I", len(resources)) + resources + struct.pack(">I", len(layers)) + layers + image)
+
+
 def make(path, kind):
     if kind == "rgb8":
         make_flat(path, RGB, 8, [])
@@ -78,6 +115,18 @@ def make(path, kind):
         make_flat(path, GREY, 8, [])
     elif kind == "grey16":
         make_flat(path, GREY, 16, [])
+    elif kind == "indexed1":
+        make_indexed(path, 1)
+    elif kind == "indexed3":
+        make_indexed(path, 3)
+    elif kind == "indexed1-transparency":
+        make_indexed(path, 1, transparency=True)
+    elif kind == "indexed1-layered":
+        make_indexed(path, 1, layered=True)
+    elif kind == "indexed1-table":
+        make_indexed(path, 1, table=768)
+    elif kind == "indexed1-table-short":
+        make_indexed(path, 1, table=768, table_written=100)
     elif kind == "psd-tools":
         from PIL import Image
         from psd_tools import PSDImage
@@ -127,7 +176,10 @@ def tiff(path):
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3])
-        dump(sys.argv[2])
+        try:
+            dump(sys.argv[2])
+        except Exception as error:  # a damaged fixture psd-tools refuses as well
+            print(json.dumps({"unreadable": type(error).__name__}))
     elif len(sys.argv) == 3 and sys.argv[1] == "dump":
         dump(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "tiff":

@@ -12,6 +12,7 @@
 #include <PSHostAPI/PSLiveObjects.h>
 
 #include <ResizeEngine/STScaler.h>
+#include <ResizeEngine/VTTextureSettings.h>
 
 #include <ZRCore/ZRUtils.h>
 
@@ -97,13 +98,18 @@ PSEmuContent Layered(int32_t mode) {
   return content;
 }
 
-// The engine's own scale of one plane to twice its size, with the settings the run uses.
+// The engine's own scale of one plane to twice its size, with the settings the run uses:
+// no grain, no sharpening and the default texture values. The scaler's settings are
+// process-wide and every run leaves its own behind, so each value a run sets is set here
+// too rather than taken from whatever ran before; they are put back afterwards.
 std::vector<uint8_t> EngineScale(const PSEmuPlane& plane, int32_t width, int32_t height, int32_t bytes, bool planar) {
-  STScaleControlStruct control = {};
-  STGetScaleControlStruct(&control);
+  STScaleControlStruct kept = {};
+  STGetScaleControlStruct(&kept);
+  STScaleControlStruct control = kept;
   control.MultiThreaded = 1;
   control.FilmGrain = 0;
   control.Sharpen = 0;
+  VTTextureSettings{}.applyTo(control);
   STSetScaleControlStruct(&control);
   uint64_t scaler = 0;
   EXPECT_EQ(STOpenScaler(&scaler), 0);
@@ -130,6 +136,7 @@ std::vector<uint8_t> EngineScale(const PSEmuPlane& plane, int32_t width, int32_t
   EXPECT_EQ(STScaleImage(scaler, &step), 0);
   STEndScale(scaler);
   STCloseScaler(scaler);
+  STSetScaleControlStruct(&kept);
   return out;
 }
 
@@ -263,6 +270,9 @@ TEST_F(EngineResizeTest, TheActionsTextureValuesChangeTheDoubledPixels) {
     int texture, threshold, smoothness;
   } cases[] = {{"texture", 6, 25, 0}, {"threshold", 3, 100, 0}, {"smoothness", 3, 25, 100}};
   for (const auto& c : cases) EXPECT_NE(plain, doubled(c.texture, c.threshold, c.smoothness)) << c.what;
+  // The scaler's settings outlive a run: one run after others of other texture values
+  // doubles as the first did, with nothing of theirs.
+  EXPECT_EQ(plain, doubled(3, 25, 0));
 }
 
 }  // namespace
