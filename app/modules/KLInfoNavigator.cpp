@@ -240,7 +240,13 @@ void KLInfoNavigator::loadInfoNavigator(const KLAppContext& context, const ZRExp
   if (pane == nullptr) return;
   pane->clear();
   if (!ZRExploreService::sRunning || ZRExploreService::sAboutToShutdown) return;
-  ZRExploreService* service = context.explore();
+  loadInfoNavigator(context.explore(), key, pane);
+}
+
+void KLInfoNavigator::loadInfoNavigator(ZRExploreService* service, const ZRExploreKey& key, MavrelInfoNavigator* pane) {
+  if (pane == nullptr) return;
+  pane->clear();
+  if (!ZRExploreService::sRunning || ZRExploreService::sAboutToShutdown) return;
   if (service == nullptr) return;
   ZRExploreBaseItem* item = nullptr;
   const int32_t result = service->readCopy(key, kExploreReadMetadataFromFile, item, nullptr);

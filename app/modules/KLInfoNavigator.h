@@ -51,6 +51,8 @@ class KLInfoNavigator {
   // catalogue is down or has no item.
   static void loadInfoNavigator(const KLAppContext& context, const ZRExploreKey& key, MavrelInfoNavigator* pane,
                                 bool unused);
+  // The same for a catalogue item of `catalogue` (null while the catalogue is down).
+  static void loadInfoNavigator(ZRExploreService* catalogue, const ZRExploreKey& key, MavrelInfoNavigator* pane);
   // Writes the record into the pane, deciding how each value reads.
   static void setInfoNavigator(const InfoNavigatorData& data, MavrelInfoNavigator* pane);
 

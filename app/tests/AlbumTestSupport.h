@@ -188,7 +188,7 @@ class AlbumWorld : public ::testing::Test {
     mGuard = new GuardedCatalogue(mReal);
     ZRExploreService::setSharedInstance(mGuard);
     BRPlugin::sharedInstance()->clearUndoStack();
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     // The default source is the photos' folder: nothing asks, nothing outside is listed.
     BRDefaultSourceProviders sources = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };

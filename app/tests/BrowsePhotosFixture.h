@@ -93,7 +93,7 @@ class BrowsePhotos : public ::testing::Test {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

@@ -157,7 +157,7 @@ GridChanges typeAtPace(BRController* controller, QLineEdit* field, const QString
   // A key pressed while a search runs behind its progress waits in the queue until the search
   // ends, as the progress keeps the user's input waiting (a timer's call would reach the field
   // in the middle of the search, which no key of a user's does).
-  MavrelProgressMgr& progress = controller->context().progress();
+  MavrelProgressMgr& progress = controller->services().progress();
   std::function<void(int)> press = [&](int i) {
     if (progress.progressRunning()) {
       QTimer::singleShot(1, field, [&press, i] { press(i); });

@@ -72,11 +72,14 @@
 #include <QThread>
 #include <QTimer>
 
-BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* parent)
+BRController::BRController(HBXHost* host, const BRControllerServices& services, QObject* parent)
     : QObject(parent),
       mHost(host),
-      mContext(context),
-      mServices(context),
+      mServices(services.browse),
+      mAlbumServices(services.albums),
+      mSearchServices(services.search),
+      mPreviewServices(services.previews),
+      mDocServices(services.documents),
       mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewSwitcher::Module views;
@@ -117,7 +120,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   edits.preview = [this] { return mBrowsePreview.data(); };
   edits.active = [this] { return mActive; };
   edits.makeEdit = [this](const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& message) {
-    return new BRUndoCmdEditMetaData(BRSearchServices(mContext), this, keys, message);
+    return new BRUndoCmdEditMetaData(mSearchServices, this, keys, message);
   };
   edits.pushUndo = [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); };
   edits.undoStack = [this] { return mServices.browsePlugin().undoStack(); };
@@ -127,7 +130,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
     if (current != nullptr && current->instance() != nullptr) current->instance()->rotate(keys, clockwise);
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
-  mEdits = std::make_unique<BRItemEditor>(BRSearchServices(mContext), std::move(edits));
+  mEdits = std::make_unique<BRItemEditor>(mSearchServices, std::move(edits));
   mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
@@ -138,7 +141,7 @@ BRController::BRController(HBXHost* host, const KLAppContext& context, QObject* 
   caches.fastBrowseChanged = [this] {
     if (mModel != nullptr) mModel->setDiskCacheParams(mDiskCaches->fastBrowseParams());
   };
-  mDiskCaches = std::make_unique<BRDiskCaches>(BRPreviewServices(mContext), std::move(caches));
+  mDiskCaches = std::make_unique<BRDiskCaches>(mPreviewServices, std::move(caches));
   mDiskCaches->initializeWatchedContentDiskCache();
   if (mServices.settings().mBrowseDiskCacheEnabled) mDiskCaches->initializeDiskCache();
   initializeModel();
@@ -220,7 +223,7 @@ bool BRController::isProgressActive() const {
 bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }
 
 void BRController::initializeModel() {
-  mModel = new BRModelAdaptor(BRPreviewServices(mContext), BRSearchServices(mContext));
+  mModel = new BRModelAdaptor(mPreviewServices, mSearchServices);
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
   KLSettings* settings = &mServices.settings();
@@ -265,7 +268,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
-    mPreviewWatcher = new BRPreviewWatcher(BRPreviewServices(mContext), this, 2000, [this] {
+    mPreviewWatcher = new BRPreviewWatcher(mPreviewServices, this, 2000, [this] {
       if (mGridController != nullptr) mGridController->scheduleRefreshGrid(0);
     });
     mPreviewWatcher->setParent(this);

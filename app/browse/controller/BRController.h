@@ -21,8 +21,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
-#include "BRServices.h"
-#include "KLAppContext.h"
+#include "BRControllerServices.h"
 
 #include <HBX/HBXTypes.h>
 #include <ZRQtPreview/IPreviewSvcDiskCacheProvider.h>
@@ -144,15 +143,16 @@ class BRController : public QObject,
 
  public:
   // The controller asks the services of `context` (copied).
-  BRController(HBXHost* host, const KLAppContext& context, QObject* parent = nullptr);
+  BRController(HBXHost* host, const BRControllerServices& services, QObject* parent = nullptr);
   ~BRController() override;
 
-  // What the controller was handed, for the classes it makes that still take the whole
-  // context.
-  const KLAppContext& context() const { return mContext; }
   // The services the controller uses, which it hands to its views, strategies and panes.
   const BRServices& services() const { return mServices; }
-  // A new document over the controller's context (the caller holds its reference): the
+  // What the albums pane and the album commands use.
+  const BRAlbumServices& albumServices() const { return mAlbumServices; }
+  // What the catalogue model and the metadata commands use.
+  const BRSearchServices& searchServices() const { return mSearchServices; }
+  // A new document over the controller's document services (the caller holds its reference): the
   // detail view's photo.
   KLDoc* makeDocument() const;
 
@@ -741,8 +741,11 @@ class BRController : public QObject,
   void startupFoldersPane();
 
   HBXHost* mHost;
-  const KLAppContext mContext;
-  const BRServices mServices;  // made from mContext
+  const BRServices mServices;
+  const BRAlbumServices mAlbumServices;
+  const BRSearchServices mSearchServices;
+  const BRPreviewServices mPreviewServices;
+  const KLDocServices mDocServices;
   QPointer<BRGridController> mGridController;  // owned by the central widget
   BRModelAdaptor* mModel = nullptr;             // owned
   BRGridView* mGridView = nullptr;

@@ -30,7 +30,7 @@ BRAlbumsPane* BRController::albumsPane() const { return mAlbumsPane.data(); }
 
 void BRController::startupAlbumsPane() {
   if (mAlbumsPane != nullptr) return;
-  mAlbumsPane = new BRAlbumsPane(BRAlbumServices(mContext));
+  mAlbumsPane = new BRAlbumsPane(mAlbumServices);
   mAlbumsPane->initialize(this);
   mAlbumsPane->setExpanded(isAlbumsPaneExpanded());
   connect(mAlbumsPane.data(), &BRAlbumsPane::albumSelectionChanged, this, &BRController::onAlbumSelectionChanged);
@@ -56,7 +56,7 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl
 
 int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable) {
   if (paths.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mContext), this, album, paths);
+  auto* command = new BRUndoCmdAddToAlbum(mAlbumServices, this, album, paths);
   bool ok = false;
   int32_t result = command->preflight(ok);
   if (result != 0 || !ok) {
@@ -75,7 +75,7 @@ int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQt
 
 int32_t BRController::addKeysToAlbum(const ZRExploreKey& album, const QList<ZRExploreKey>& keys) {
   if (keys.isEmpty()) return 0;
-  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mContext), this, album, keys);
+  auto* command = new BRUndoCmdAddToAlbum(mAlbumServices, this, album, keys);
   bool needed = false;
   const int32_t result = command->preflight(needed);
   // Photos the album holds already make no step.
@@ -89,7 +89,7 @@ int32_t BRController::addKeysToAlbum(const ZRExploreKey& album, const QList<ZREx
 
 int32_t BRController::removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys) {
   if (keys.isEmpty()) return 0;
-  mServices.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(BRAlbumServices(mContext), this, currentViewKey(), keys));
+  mServices.browsePlugin().pushUndoAction(new BRUndoCmdDeleteFromAlbum(mAlbumServices, this, currentViewKey(), keys));
   return 0;
 }
 

@@ -89,7 +89,7 @@ void BRController::loadInfoNavigator(const ZRExploreKey& key) {
   MavrelInfoNavigator* info = mInfoNavigator->infoNavigator();
   if (info == nullptr) return;
   if (mInfoKey.isValid())
-    KLInfoNavigator::loadInfoNavigator(mContext, mInfoKey, info, false);
+    KLInfoNavigator::loadInfoNavigator(mServices.explore(), mInfoKey, info);
   else
     info->clear();
 }

@@ -69,7 +69,7 @@ void BRController::updateMetadataEditPane(const QList<ZRExploreKey>& keys) {
     setSelectedMetaDataProperties(nullptr);
     return;
   }
-  BRUndoCmdGetMetaData command(BRSearchServices(mContext), this, photos);
+  BRUndoCmdGetMetaData command(mSearchServices, this, photos);
   command.redo();
 }
 
@@ -222,7 +222,7 @@ void BRController::editMetaDataProperty(BREditMetaDataType type, const QVariant&
     emit updateMetaDataPane();
     return;
   }
-  auto* command = new BRUndoCmdEditMetaData(BRSearchServices(mContext), this, keys, BREditMetaDataMsg(type, value));
+  auto* command = new BRUndoCmdEditMetaData(mSearchServices, this, keys, BREditMetaDataMsg(type, value));
   if (command->preflight()) {
     mServices.browsePlugin().pushUndoAction(command);
   } else {

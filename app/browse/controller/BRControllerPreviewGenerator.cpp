@@ -12,12 +12,12 @@
 void BRController::installPreviewGenerator() {
   ZRExploreService* catalogue = mServices.explore();
   if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
-  mPreviewBridge = new BRPreviewGeneratorBridge(BRPreviewServices(mContext));
+  mPreviewBridge = new BRPreviewGeneratorBridge(mPreviewServices);
   mPreviewBridge->setDiskCacheParams(mDiskCaches->watchedContentParams());
   mPreviewBridge->loadConfig(&mServices.config());
   const int32_t level = mServices.settings().mIndexingLevel;
-  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(BRPreviewServices(mContext)))
-                                                : new BRFastFavoritePreviewStrategy(BRPreviewServices(mContext), level);
+  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy(mPreviewServices))
+                                                : new BRFastFavoritePreviewStrategy(mPreviewServices, level);
   mPreviewBridge->setStrategy(policy);
   policy->Release();
   ZRSize first{0, 0}, second{0, 0};

@@ -127,4 +127,4 @@ void BRController::onQuickExport() {
   if (mHost != nullptr) mHost->trackFeature(kZRAnalyticsBrowseQuickExport);
 }
 
-KLDoc* BRController::makeDocument() const { return new KLDoc(mContext); }
+KLDoc* BRController::makeDocument() const { return new KLDoc(mDocServices); }

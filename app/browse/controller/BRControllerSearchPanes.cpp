@@ -23,7 +23,7 @@ BRMetaDataPane* BRController::metaDataPane() const { return mMetaDataPane.data()
 
 void BRController::setupSearchAndMetadataPanes() {
   if (mFilterPane == nullptr) {
-    mFilterPane = new BRFilterPane(KLServiceAsk(mContext, &KLAppContext::explore));
+    mFilterPane = new BRFilterPane(mServices.explore);
     mFilterPane->initialize(this);
     if (mBrowsePreview != nullptr) {
       connect(mFilterPane, &BRFilterPane::performSearchAdvanced, mBrowsePreview, &BRPreview::performSearchAdvanced);
@@ -31,7 +31,7 @@ void BRController::setupSearchAndMetadataPanes() {
     }
   }
   if (mMetaDataPane == nullptr) {
-    mMetaDataPane = new BRMetaDataPane(KLServiceAsk(mContext, &KLAppContext::explore));
+    mMetaDataPane = new BRMetaDataPane(mServices.explore);
     mMetaDataPane->initialize(this);
   }
 }
@@ -124,7 +124,7 @@ void BRController::resetNode(ZRExploreSearchNode* node) const {
 void BRController::onEmbedMetadata() {
   const QList<ZRExploreKey> keys = mBrowsePreview != nullptr ? mBrowsePreview->selectionKeys(true) : QList<ZRExploreKey>();
   if (keys.isEmpty()) return;
-  auto* embed = new BREmbedMetaData(mContext, keys);
+  auto* embed = new BREmbedMetaData(mServices.explore, mServices.progress, mServices.dialogParent, keys);
   if (embed->preflight(true)) embed->burn();
   embed->deleteLater();
 }

@@ -115,7 +115,8 @@ IZRNDPluginMenuContext::Callback BRNDMenuContext::importPresetCallback() {
     auto* own = dynamic_cast<BRNDMenuContext*>(context);
     if (own == nullptr || own->controller() == nullptr) return;
     // Importing is no step of the browse history: the command runs once, here.
-    KLImportPresetCmd command(own->controller()->context());
+    const BRServices& services = own->controller()->services();
+    KLImportPresetCmd command(services.dialogParent, services.progress, services.photoSettingsAddRef());
     command.redo();
   };
 }

@@ -161,7 +161,7 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
     delete mController;
     mController = nullptr;
   }
-  if (mController == nullptr) mController = new BRController(host, mContext);
+  if (mController == nullptr) mController = new BRController(host, BRControllerServices(mContext));
   BRAlbumEditors::install();
   // The layers module's mini browser lists its tabs through this module's catalogue model.
   KLCobModelAdaptor::installMaker();

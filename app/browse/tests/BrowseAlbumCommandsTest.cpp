@@ -29,7 +29,7 @@ TEST_F(browse_album_commands, UndoOfAnAddTakesOutOnlyWhatTheAddPutIn) {
   const QList<ZRExploreKey> photos = catalogue(root() + "/Trip", {"a.jpg", "b.jpg", "c.jpg"});
   const ZRExploreKey a = photos.at(0), b = photos.at(1), c = photos.at(2);
   const ZRExploreKey album = makeAlbum("Best", {a});
-  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>{a, b});
+  auto* command = new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>{a, b});
   bool ok = false;
   ASSERT_EQ(0, command->preflight(ok));
   ASSERT_TRUE(ok);
@@ -51,7 +51,7 @@ TEST_F(browse_album_commands, UndoOfAnAddTakesOutOnlyWhatTheAddPutIn) {
 
   // All members already: nothing added, the added count stays.
   mRefreshes.clear();
-  auto* again = new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>{a, b});
+  auto* again = new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>{a, b});
   stack()->push(again);
   EXPECT_EQ(0, again->result());
   EXPECT_EQ(0, again->addedCount());
@@ -65,11 +65,11 @@ TEST_F(browse_album_commands, AFailedAddLeavesTheAlbumAsItWasAndClearsTheHistory
   const QList<ZRExploreKey> photos = catalogue(root() + "/Trip", {"a.jpg", "b.jpg", "c.jpg"});
   const ZRExploreKey album = makeAlbum("Best");
   // An earlier step, to see the history go.
-  stack()->push(new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>{photos.at(0)}));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>{photos.at(0)}));
   ASSERT_EQ((QList<ZRExploreKey>{photos.at(0)}), members(album));
   // The third photo cannot be written: the two before it leave the album again.
   mGuard->failing.insert(photos.at(2));
-  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, photos);
+  auto* command = new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, photos);
   stack()->push(command);
   EXPECT_EQ(kZRInvalidDataErr, command->result());
   EXPECT_EQ((QList<ZRExploreKey>{photos.at(0)}), members(album));
@@ -79,7 +79,7 @@ TEST_F(browse_album_commands, AFailedAddLeavesTheAlbumAsItWasAndClearsTheHistory
 
   // An album that cannot be stored: its photos are taken back as well.
   mGuard->failing = {album};
-  auto* blocked = new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>{photos.at(1)});
+  auto* blocked = new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>{photos.at(1)});
   EXPECT_EQ(kZRInvalidDataErr, blocked->executeCommand());
   EXPECT_TRUE(memberships(photos.at(1)).isEmpty());
   delete blocked;
@@ -90,7 +90,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
   const QString fresh = root() + "/New/n.jpg";
   albumtest::writePhoto(fresh);
   const ZRExploreKey album = makeAlbum("Best");
-  auto* command = new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album,
+  auto* command = new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album,
                                           QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true), ZRQtPath(fresh),
                                                           ZRQtPath(root() + "/Trip/a.jpg")});
   bool ok = false;
@@ -128,7 +128,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
     SCOPED_TRACE(c.name);
     if (!c.keys.first().isValid()) continue;  // no memory file system here
     answerer.requests.clear();
-    BRUndoCmdAddToAlbum check(BRAlbumServices(mController->context()), mController.get(), album, c.keys);
+    BRUndoCmdAddToAlbum check(mController->albumServices(), mController.get(), album, c.keys);
     ok = !c.ok;
     EXPECT_EQ(0, check.preflight(ok));
     EXPECT_EQ(c.ok, ok);
@@ -139,7 +139,7 @@ TEST_F(browse_album_commands, PathsAreCataloguedFirstFoldersPassedOverAndPreflig
   }
 
   // Undoing an add that ended with no keys: 1009, and the history goes.
-  stack()->push(new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true)}));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRQtPath>{ZRQtPath(root() + "/Trip", true)}));
   ASSERT_EQ(1, stack()->count());
   stack()->undo();
   EXPECT_EQ(0, stack()->count());
@@ -158,7 +158,7 @@ TEST_F(browse_album_commands, TakingPhotosOutOfAnAlbumAndPuttingBackOnlyThose) {
   record->Release();
 
   // c is no member: taking it out does nothing, and undo does not put it in.
-  auto* command = new BRUndoCmdDeleteFromAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>{a, c});
+  auto* command = new BRUndoCmdDeleteFromAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>{a, c});
   stack()->push(command);
   EXPECT_EQ(0, command->result());
   EXPECT_EQ(QList<ZRExploreKey>{b}, members(album));
@@ -185,7 +185,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
   const ZRExploreKey album = makeAlbum("Best", photos);
   pane()->refreshAlbums();
   ASSERT_EQ(QStringList{"Best"}, rows());
-  auto* command = new BRUndoCmdDeleteAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), album);
+  auto* command = new BRUndoCmdDeleteAlbum(mController->albumServices(), mController.get(), pane(), album);
   stack()->push(command);
   EXPECT_EQ(0, command->result());
   EXPECT_TRUE(rows().isEmpty());
@@ -209,7 +209,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
   const ZRExploreKey other = makeAlbum("Other");
   pane()->refreshAlbums();
   apptest::ScopedAnswerer answerer({0});
-  auto* refused = new BRUndoCmdDeleteAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), ZRExploreKey(QStringLiteral("album:none")));
+  auto* refused = new BRUndoCmdDeleteAlbum(mController->albumServices(), mController.get(), pane(), ZRExploreKey(QStringLiteral("album:none")));
   stack()->push(refused);
   EXPECT_NE(0, refused->result());
   EXPECT_EQ(1u, answerer.requests.size());
@@ -221,7 +221,7 @@ TEST_F(browse_album_commands, DeletedAlbumComesBackWithItsMembersAndRowAndGoesAg
 TEST_F(browse_album_commands, RenameShowsWhatTheCatalogueKeeps) {
   const ZRExploreKey album = makeAlbum("Trips");
   pane()->refreshAlbums();
-  auto* command = new BRUndoCmdRenameAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), album);
+  auto* command = new BRUndoCmdRenameAlbum(mController->albumServices(), mController.get(), pane(), album);
   command->setNewName(QStringLiteral("Travel"));
   stack()->push(command);
   EXPECT_EQ(QStringLiteral("Travel"), albumName(album));
@@ -232,7 +232,7 @@ TEST_F(browse_album_commands, RenameShowsWhatTheCatalogueKeeps) {
 
   // The catalogue refuses: the pane keeps the old name and nothing is left to undo.
   mGuard->failing.insert(album);
-  auto* refused = new BRUndoCmdRenameAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), album);
+  auto* refused = new BRUndoCmdRenameAlbum(mController->albumServices(), mController.get(), pane(), album);
   refused->setNewName(QStringLiteral("Elsewhere"));
   stack()->push(refused);
   EXPECT_EQ(kZRInvalidDataErr, refused->result());
@@ -344,7 +344,7 @@ TEST_F(browse_album_smart_commands, CancelledOrRefusedEditLeavesTheSmartAlbumAnd
   saveSmartAlbum("Good", 3)->Release();
   pane()->refreshAlbums();
   const ZRExploreKey album = makeAlbum("Holiday");
-  stack()->push(new BRUndoCmdAddToAlbum(BRAlbumServices(mController->context()), mController.get(), album, QList<ZRExploreKey>()));
+  stack()->push(new BRUndoCmdAddToAlbum(mController->albumServices(), mController.get(), album, QList<ZRExploreKey>()));
   ASSERT_EQ(1, stack()->count());
   {
     auto answer = typeIntoDialog(QString());
@@ -451,7 +451,7 @@ TEST_F(browse_album_smart_commands, DeletedSmartAlbumComesBackWithItsCriteriaRow
   params->Release();
   pane()->refreshAlbums();
   ZRExploreSearchParams* row = pane()->getSmartAlbumCopy("Good");
-  stack()->push(new BRUndoCmdDeleteSmartAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), row));
+  stack()->push(new BRUndoCmdDeleteSmartAlbum(mController->albumServices(), mController.get(), pane(), row));
   row->Release();
   EXPECT_EQ(nullptr, stored("Good"));
   EXPECT_TRUE(rows().isEmpty());
@@ -473,7 +473,7 @@ TEST_F(browse_album_smart_commands, RenameGoesThroughThePaneAndBack) {
   saveSmartAlbum("Good", 4)->Release();
   pane()->refreshAlbums();
   ZRExploreSearchParams* row = pane()->getSmartAlbumCopy("Good");
-  auto* command = new BRUndoCmdRenameSmartAlbum(BRAlbumServices(mController->context()), mController.get(), pane(), row);
+  auto* command = new BRUndoCmdRenameSmartAlbum(mController->albumServices(), mController.get(), pane(), row);
   command->setOldName("Good");
   command->setNewName("Better");
   stack()->push(command);

@@ -553,7 +553,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // The first gone file cannot be written: logged, the second is still marked.
   mGuard->failing = {photos[0]};
   {
-    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
+    BRVerifyAlbumCmd verify(mController->albumServices(), album, mController.get());
     EXPECT_EQ(kZRInvalidDataErr, verify.readNoProgress());
     ASSERT_NE(nullptr, verify.album());
     EXPECT_EQ(3, verify.album()->count());
@@ -565,7 +565,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // Behind the progress window both are marked; a second check writes nothing (a write
   // of either would now be refused).
   {
-    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
+    BRVerifyAlbumCmd verify(mController->albumServices(), album, mController.get());
     EXPECT_EQ(0, verify.read());
   }
   EXPECT_FALSE(exists(photos[0]));
@@ -573,7 +573,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   EXPECT_TRUE(exists(photos[2]));
   mGuard->failing = {photos[0], photos[1]};
   {
-    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), album, mController.get());
+    BRVerifyAlbumCmd verify(mController->albumServices(), album, mController.get());
     EXPECT_EQ(0, verify.readNoProgress());
   }
   mGuard->failing.clear();
@@ -584,7 +584,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   ASSERT_EQ(0, service()->readAlbumCopy(album, held));
   const int reads = mGuard->albumReads;
   {
-    BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), held, mController.get());
+    BRVerifyAlbumCmd verify(mController->albumServices(), held, mController.get());
     EXPECT_EQ(0, verify.readNoProgress());
   }
   held->Release();
@@ -594,7 +594,7 @@ TEST_F(browse_album_dialogs_commands, VerifyMarksGoneFilesOnceGoesOnPastAFailedW
   // An empty album reads no members.
   const ZRExploreKey empty = makeAlbum(QStringLiteral("Empty"));
   const int lists = mGuard->listReads;
-  BRVerifyAlbumCmd verify(BRAlbumServices(mController->context()), empty, mController.get());
+  BRVerifyAlbumCmd verify(mController->albumServices(), empty, mController.get());
   EXPECT_EQ(0, verify.readNoProgress());
   EXPECT_EQ(lists, mGuard->listReads);
 }

@@ -26,7 +26,7 @@ TEST(browse_controller_handed_services, ListensToTheHandedServicesAndReachesNoSe
   apptest::FakeAppServices fakes;
   FakeHost host;
   ZRServiceDoor::Watch watch;
-  auto controller = std::make_unique<BRController>(&host, fakes.context());
+  auto controller = std::make_unique<BRController>(&host, BRControllerServices(fakes.context()));
   EXPECT_EQ(1, fakes.catalogue().listenerCount());
   EXPECT_EQ(1, fakes.previewService().listenerCount());
   EXPECT_EQ(1, fakes.photoSettingsService().listenerCount());

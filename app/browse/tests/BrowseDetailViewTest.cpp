@@ -100,7 +100,7 @@ class ViewsTest : public ::testing::Test {
     params.recursive = true;
     ZRExploreKey folder;
     ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

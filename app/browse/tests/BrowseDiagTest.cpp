@@ -50,7 +50,7 @@ class browse_diag_TestingUtils : public ::testing::Test {
     apptest::clearProductFiles();
     KLSettings::destroySharedInstance();
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

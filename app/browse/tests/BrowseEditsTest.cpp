@@ -318,7 +318,7 @@ class browse_edits_photos : public ::testing::Test {
     ZRExploreParams params;
     ZRExploreKey key;
     ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
@@ -447,7 +447,7 @@ TEST_F(browse_edits_photos, AddedKeywordsJoinEachPhotosOwnAndUndoRestoresThem) {
   store("a.jpg", [](ZRExploreMetadataProperties& p) { p.setKeywords({"a", "b"}, true); });
   store("b.jpg", [](ZRExploreMetadataProperties& p) { p.setKeywords({"b"}, true); });
   // Two photos: the loop runs on the command's thread behind the progress window.
-  auto* command = new BRUndoCmdEditMetaData(BRSearchServices(mController->context()), mController.get(), {keyOf("a.jpg"), keyOf("b.jpg")},
+  auto* command = new BRUndoCmdEditMetaData(mController->searchServices(), mController.get(), {keyOf("a.jpg"), keyOf("b.jpg")},
                                             BREditMetaDataMsg(kBREditAddKeywords, QStringLiteral("c")));
   ASSERT_TRUE(command->preflight());
   BRPlugin::sharedInstance()->pushUndoAction(command);

@@ -661,7 +661,7 @@ class BrowseGridFolderTest : public BrowseGridTest {
   // The folder Trip with two photos, opened in a started and active browse module.
   void SetUpFolder() {
     mFolder = catalogue({"a.jpg", "b.jpg"});
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

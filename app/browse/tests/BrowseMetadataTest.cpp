@@ -220,7 +220,7 @@ TEST_F(browse_metadata_photos, ReadsAndEditsBehindTheProgressLeaveNoProgressRunn
   EXPECT_TRUE(mController->hasSelectedMetaDataProperties());
   EXPECT_FALSE(progress->progressRunning()) << "after the read";
 
-  auto* command = new BRUndoCmdEditMetaData(BRSearchServices(mController->context()), mController.get(), keysOf(names),
+  auto* command = new BRUndoCmdEditMetaData(mController->searchServices(), mController.get(), keysOf(names),
                                             BREditMetaDataMsg(kBREditHeadline, QStringLiteral("Dawn")));
   BRPlugin::sharedInstance()->pushUndoAction(command);
   ASSERT_EQ(0, command->result());
@@ -261,7 +261,7 @@ TEST_F(browse_metadata_photos, AddedKeywordJoinsEachPhotosOwnAndUndoPassesOverAP
   const auto keywords = [this](const char* name) {
     return storedValue(QString::fromLatin1(name), [](const Props& p) { return p.keywords(); });
   };
-  auto* command = new BRUndoCmdEditMetaData(BRSearchServices(mController->context()), mController.get(), keysOf({"a.jpg", "b.jpg", "c.jpg"}),
+  auto* command = new BRUndoCmdEditMetaData(mController->searchServices(), mController.get(), keysOf({"a.jpg", "b.jpg", "c.jpg"}),
                                             BREditMetaDataMsg(kBREditAddKeywords, QStringLiteral("c")));
   ASSERT_TRUE(command->preflight());
   BRPlugin::sharedInstance()->pushUndoAction(command);
@@ -293,7 +293,7 @@ TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* command = new SteeredEdit(BRSearchServices(mController->context()), mController.get(), keysOf(names),
+    auto* command = new SteeredEdit(mController->searchServices(), mController.get(), keysOf(names),
                                     BREditMetaDataMsg(kBREditHeadline, QStringLiteral("new")));
     command->cancelAtWrite = c.cancel;
     command->failAtWrite = c.fail;

@@ -79,7 +79,7 @@ class browse_strategy : public ::testing::Test {
     KLSettings::destroySharedInstance();
     ASSERT_TRUE(mDatabase.isValid());
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    mController = std::make_unique<BRController>(&mHost, apptest::context());
+    mController = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

@@ -82,7 +82,7 @@ class BrowseTest : public ::testing::Test {
 
   // A controller started with a central widget, as the browse module starts it.
   std::unique_ptr<BRController> startedController() {
-    auto controller = std::make_unique<BRController>(&mHost, apptest::context());
+    auto controller = std::make_unique<BRController>(&mHost, BRControllerServices(apptest::context()));
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());
@@ -187,7 +187,7 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
 
 TEST_F(BrowseTest, DiskCacheParametersFollowTheKindTableAndTheSizeSetting) {
   KLSettings::sharedInstance()->setBrowseDiskCacheSize(6000);
-  BRController controller(&mHost, apptest::context());
+  BRController controller(&mHost, BRControllerServices(apptest::context()));
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   ZRImageCacheParams* fast = controller.diskCaches()->fastBrowseParams();
   ASSERT_NE(nullptr, fast);
@@ -242,7 +242,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
       requests.push_back(request);
       return static_cast<int>(request.buttons.indexOf(QString::fromLatin1(c.answer)));
     });
-    BRController controller(&mHost, apptest::context());
+    BRController controller(&mHost, BRControllerServices(apptest::context()));
     ZRAlertAnswerer::setAnswerer({});
     // Both caches resolve the location; the user hears of it once.
     ASSERT_EQ(c.warnings, requests.size());
@@ -261,7 +261,7 @@ TEST_F(BrowseTest, MissingCacheLocationWarnsOnceAndFallsBackToTheDefault) {
 }
 
 TEST_F(BrowseTest, WriteErrorOnAFullVolumeTurnsTheCacheOffAndWarnsOnce) {
-  BRController controller(&mHost, apptest::context());
+  BRController controller(&mHost, BRControllerServices(apptest::context()));
   ASSERT_TRUE(controller.diskCaches()->isDiskCacheEnabled());
   int64_t free = 1024;
   controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -290,7 +290,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
   auto* service = new FakePreviewSvc();
   ZRPreviewSvc::setSharedInstance(service);
   {
-    BRController controller(&mHost, apptest::context());
+    BRController controller(&mHost, BRControllerServices(apptest::context()));
     apptest::ScopedAnswerer answerer({0});
     int64_t free = 1024;
     controller.diskCaches()->setFreeBytesProvider([&free](const ZRQtPath&) { return free; });
@@ -330,7 +330,7 @@ TEST_F(BrowseTest, TheFastBrowseCacheIsOfferedOnlyWhileItIsOpen) {
 }
 
 TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
-  BRController controller(&mHost, apptest::context());
+  BRController controller(&mHost, BRControllerServices(apptest::context()));
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
   EXPECT_EQ(lent, controller.diskCaches()->fastBrowseParams());
@@ -407,7 +407,7 @@ TEST_F(BrowseTest, SettingsMessagesFeedTheReprocessListAndEndSkips) {
     EXPECT_EQ(c.action, BRChangeRouting::route(settingsMsg(c.kind, "g", c.context)))
         << c.kind << " " << c.context.toStdString();
 
-  BRController controller(&mHost, apptest::context());
+  BRController controller(&mHost, BRControllerServices(apptest::context()));
   BRChangeHandler& changes = *controller.changeHandler();
   changes.settingsMessages(
       {settingsMsg(4, "g1"), settingsMsg(4, "g1"), settingsMsg(4, "g2", QStringLiteral("user_rotate"))});
@@ -703,7 +703,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   EXPECT_FALSE(controller->isPerformancePaneShown());
   // The debug dialog shows the controller's flag and applies its check box on OK.
   {
-    BRDebugDialog dialog(nullptr, controller->context().settings(), controller.get());
+    BRDebugDialog dialog(nullptr, controller->services().settings(), controller.get());
     auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"));
     ASSERT_NE(nullptr, box);
     EXPECT_FALSE(box->isChecked());
@@ -712,7 +712,7 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   }
   EXPECT_TRUE(controller->isPerformancePaneShown());
   EXPECT_NE(nullptr, controller->performanceOverlay());
-  EXPECT_TRUE(BRDebugDialog(nullptr, controller->context().settings(), controller.get())
+  EXPECT_TRUE(BRDebugDialog(nullptr, controller->services().settings(), controller.get())
                   .findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"))
                   ->isChecked());
   controller->configurePerformancePane(false);

@@ -176,10 +176,15 @@ struct BREmbedMetaData::Job {
 };
 
 BREmbedMetaData::BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent)
+    : BREmbedMetaData(KLServiceAsk(context, &KLAppContext::explore), KLServiceAsk(context, &KLAppContext::progress),
+                      KLServiceAsk(context, &KLAppContext::dialogParent), keys, parent) {}
+
+BREmbedMetaData::BREmbedMetaData(KLServiceAsk<ZRExploreService*> catalogue, KLServiceAsk<MavrelProgressMgr&> progress,
+                                 KLServiceAsk<QWidget*> dialogParent, const QList<ZRExploreKey>& keys, QObject* parent)
     : ZRQtJob(parent),
-      mCatalogue(context, &KLAppContext::explore),
-      mProgress(context, &KLAppContext::progress),
-      mDialogParent(context, &KLAppContext::dialogParent),
+      mCatalogue(std::move(catalogue)),
+      mProgress(std::move(progress)),
+      mDialogParent(std::move(dialogParent)),
       mKeys(keys), mWorkers(defaultWorkers()) {
   setObjectName(QStringLiteral("BREmbedMetaData"));
 }

@@ -55,6 +55,10 @@ class BREmbedMetaData : public ZRQtJob {
   // Asks the services of `context` for the catalogue, the progress window and the window its
   // questions stand over, each at its use.
   BREmbedMetaData(const KLAppContext& context, const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
+  // The same, asking the catalogue, the progress window and the window its questions stand
+  // over of the caller's asks.
+  BREmbedMetaData(KLServiceAsk<ZRExploreService*> catalogue, KLServiceAsk<MavrelProgressMgr&> progress,
+                  KLServiceAsk<QWidget*> dialogParent, const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
   ~BREmbedMetaData() override;
 
   // Whether every photo can be written (its file and its folder); a photo that cannot

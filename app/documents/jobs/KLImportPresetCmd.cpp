@@ -32,11 +32,16 @@ void logUnlessCancelled(int32_t code, const QString& what) {
 KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context) : KLImportPresetCmd(context, QList<ZRQtPath>()) {}
 
 KLImportPresetCmd::KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths)
+    : KLImportPresetCmd(KLServiceAsk(context, &KLAppContext::dialogParent), KLServiceAsk(context, &KLAppContext::progress),
+                        context.photoSettingsAddRef(), paths) {}
+
+KLImportPresetCmd::KLImportPresetCmd(KLServiceAsk<QWidget*> dialogParent, KLServiceAsk<MavrelProgressMgr&> progress,
+                                     ZRNDService* service, const QList<ZRQtPath>& paths)
     : ZRQtJob(nullptr),
-      mDialogParent(context, &KLAppContext::dialogParent),
-      mProgress(context, &KLAppContext::progress),
+      mDialogParent(std::move(dialogParent)),
+      mProgress(std::move(progress)),
       mFilter(translated("Corvane Lumex Preset (*%1);;Legacy Effects (*.ZREffects)").arg(ZRNDService::kRawPresetExtension)),
-      mService(context.photoSettingsAddRef()),
+      mService(service),
       mPaths(paths) {}
 
 KLImportPresetCmd::~KLImportPresetCmd() {

@@ -37,6 +37,10 @@ class KLImportPresetCmd : public QUndoCommand, public ZRQtJob {
   // its windows and its progress at each use.
   explicit KLImportPresetCmd(const KLAppContext& context);
   KLImportPresetCmd(const KLAppContext& context, const QList<ZRQtPath>& paths);
+  // The same over the caller's asks; `service` is the per-photo settings with one reference
+  // added for the command to release (or null).
+  KLImportPresetCmd(KLServiceAsk<QWidget*> dialogParent, KLServiceAsk<MavrelProgressMgr&> progress, ZRNDService* service,
+                    const QList<ZRQtPath>& paths = {});
   ~KLImportPresetCmd() override;
 
   void redo() override;

@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   KLSettings::sharedInstance()->setLastBrowseGridSetting(6);
   KLSettings::sharedInstance()->setBrowseSortType(ZRExploreSortParams::kSortDateModified);
   KLSettings::sharedInstance()->setBrowseSortAscending(false);
-  auto controller = std::make_unique<BRController>(mWindow->host(), mWindow->context());
+  auto controller = std::make_unique<BRController>(mWindow->host(), BRControllerServices(mWindow->context()));
   controller->startup(preview->gridView(), preview);
   controller->activate();
 

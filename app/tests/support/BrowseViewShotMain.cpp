@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (!waitFor([&] { return view->isValid() && controller->viewSize() == view->sizeInPixels(); }))
       return fail("the view did not come up");
 
-    auto browse = std::make_unique<BRController>(&host, apptest::context());
+    auto browse = std::make_unique<BRController>(&host, BRControllerServices(apptest::context()));
     auto central = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     host.views.insert(0, central->gridView());
     host.views.insert(6, central.get());
