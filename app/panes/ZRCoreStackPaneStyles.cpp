@@ -2,7 +2,6 @@
 #include "ZRCoreStackPane.h"
 
 #include "IPaneController.h"
-#include "KLAppContext.h"
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCStackSettings.h"
@@ -487,7 +486,7 @@ void ZRCoreStackPane::groupButtonCreateMenu(MavrelToolButtonItem* button, QMenu*
 // ---- Update, save, delete ---------------------------------------------------------------------------
 
 QWidget* ZRCoreStackPane::stylesDialogParent() const {
-  return mController ? mController->context().dialogParent() : nullptr;
+  return mController ? mController->dialogParent() : nullptr;
 }
 
 void ZRCoreStackPane::doUpdateStyle() {
