@@ -44,8 +44,8 @@ void fillPersonality(HBXPluginPersonality& personality, CFStringRef id, CFString
 
 // ---- Develop -------------------------------------------------------------------------------
 
-DPController::DPController(const KLAppContext& context, HBXUndoStack& undoStack)
-    : PCController(context, undoStack) {}
+DPController::DPController(const PCServices& services, HBXUndoStack& undoStack)
+    : PCController(services, undoStack) {}
 
 DPController::~DPController() { cleanup(mCleanupOnDestruction); }
 
@@ -124,8 +124,8 @@ DPView* DPController::getEHView() const { return qobject_cast<DPView*>(view()); 
 
 // ---- Effects ---------------------------------------------------------------------------------
 
-KEController::KEController(const KLAppContext& context, HBXUndoStack& undoStack)
-    : PCController(context, undoStack) {}
+KEController::KEController(const PCServices& services, HBXUndoStack& undoStack)
+    : PCController(services, undoStack) {}
 
 QString KEController::displayName() const { return text(kZRProductKestinEffects); }
 

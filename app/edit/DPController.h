@@ -21,7 +21,7 @@ class DPController : public PCController {
   Q_OBJECT
 
  public:
-  DPController(const KLAppContext& context, HBXUndoStack& undoStack);
+  DPController(const PCServices& services, HBXUndoStack& undoStack);
 
   QString displayName() const override;
   CFStringRef productKey() const override;
@@ -64,7 +64,7 @@ class KEController : public PCController {
   Q_OBJECT
 
  public:
-  KEController(const KLAppContext& context, HBXUndoStack& undoStack);
+  KEController(const PCServices& services, HBXUndoStack& undoStack);
 
   QString displayName() const override;
   CFStringRef productKey() const override;

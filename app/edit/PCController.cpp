@@ -73,8 +73,8 @@ constexpr ZRPreviewContentMode kContentImage = HBXFourCC("cmSN");
 
 }  // namespace
 
-PCController::PCController(const KLAppContext& context, HBXUndoStack& undoStack)
-    : mContext(context), mUndoStack(undoStack) {}
+PCController::PCController(const PCServices& services, HBXUndoStack& undoStack)
+    : mServices(services), mUndoStack(undoStack) {}
 
 PCController::~PCController() {
   if (mMenuController) {
@@ -244,9 +244,9 @@ IZrPresetBrowser* PCController::presetBrowser() const { return mHost ? mHost->pr
 
 IZrFilterBrowser* PCController::filterBrowser() const { return mHost ? mHost->filterBrowser() : nullptr; }
 
-bool PCController::soloMode() const { return mContext.settings().isSoloMode(); }
+bool PCController::soloMode() const { return mServices.settings().isSoloMode(); }
 
-void PCController::setSoloMode(bool solo) { mContext.settings().setSoloMode(solo); }
+void PCController::setSoloMode(bool solo) { mServices.settings().setSoloMode(solo); }
 
 // ---- Events ------------------------------------------------------------------------------
 
@@ -283,7 +283,7 @@ bool PCController::analyticsEnabled() const { return mHost && mHost->analyticsEn
 
 // ---- Services ----------------------------------------------------------------------------
 
-PCNDProgressProvider* PCController::makeProgressProvider() { return new PCNDProgressProvider(this, mContext.progress()); }
+PCNDProgressProvider* PCController::makeProgressProvider() { return new PCNDProgressProvider(this, mServices.progress()); }
 
 int32_t PCController::saveImageToCache() {
   QElapsedTimer timer;
@@ -367,7 +367,7 @@ int32_t PCController::orientationDidChange(ZRCoreStackChangeMsg* message) {
   if (!mStackCtrlr || photo.isEmpty()) return kZRNoErr;
   const ZRSize size = mStackCtrlr->settingsDimension();
   const int32_t result = KLFileUtils::updateOrientation(
-      mContext.explore(), photo, static_cast<ZRMetaDataOrientation>(mStackCtrlr->orientation()), size);
+      mServices.explore(), photo, static_cast<ZRMetaDataOrientation>(mStackCtrlr->orientation()), size);
   if (result != kZRNoErr) {
     if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
     return result;

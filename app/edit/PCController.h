@@ -18,7 +18,7 @@
 #pragma once
 
 #include "IPaneController.h"
-#include "KLAppContext.h"
+#include "PCServices.h"
 
 #include <HBX/HBXForward.h>
 #include <HBX/HBXMenuItemStatus.h>
@@ -94,11 +94,13 @@ class PCController : public QObject,
   // left.
   enum deactivatingEnumerations : int32_t { kNotDeactivating = 0, kDeactivating = 1 };
 
-  // `context` is the editing module's; the controller reads the settings and the catalogue
-  // through it.
-  PCController(const KLAppContext& context, HBXUndoStack& undoStack);
-  // The context it was handed, for the parts and panes it makes.
-  const KLAppContext& context() const override { return mContext; }
+  // `services` are the editing module's; the controller reads the settings and the catalogue
+  // through them.
+  PCController(const PCServices& services, HBXUndoStack& undoStack);
+  // The services it was handed, for the parts and panes it makes.
+  const PCServices& services() const { return mServices; }
+  QWidget* dialogParent() const override { return mServices.dialogParent(); }
+  ZRNDService* photoSettingsAddRef() const override { return mServices.photoSettingsAddRef(); }
 
   // ---- What the personality supplies --------------------------------------------------
   virtual QString displayName() const = 0;
@@ -363,7 +365,7 @@ class PCController : public QObject,
   // metadata on the main thread.
   std::function<void()> updateMetadataLater();
 
-  const KLAppContext mContext;
+  const PCServices mServices;
   HBXUndoStack& mUndoStack;
   int32_t mDeactivating = kNotDeactivating;
   HBXSettings* mSettings = nullptr;         // lent

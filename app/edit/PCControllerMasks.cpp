@@ -117,7 +117,7 @@ void PCController::applyShowMask() {
   ZRCoreViewController* view = coreViewController();
   if (!view) return;
   const bool shown = host() && host()->isShowMaskEnabled();
-  const uint32_t stored = mContext.settings().showMaskMode();
+  const uint32_t stored = mServices.settings().showMaskMode();
   const ZRCoreViewContentMode mode = !shown ? kZRCoreViewContentImage
                         : stored == kMaskModeGrayscale ? kZRCoreViewContentGrayMask
                                                        : kZRCoreViewContentRedMask;
@@ -131,7 +131,7 @@ void PCController::applyShowMask() {
 // Choosing a mode shows the mask in it: the display goes on, so Show Mask's check mark and
 // its key agree with what the view shows.
 void PCController::showMaskMode(uint32_t storedMode) {
-  mContext.settings().setShowMaskMode(storedMode);
+  mServices.settings().setShowMaskMode(storedMode);
   if (host() && stackCtrlr() && stackCtrlr()->targetBundle()) host()->setShowMaskEnabled(true);
   applyShowMask();
 }

@@ -69,7 +69,7 @@ int32_t PCController::selectedPhotoIds(bool appendMostSelected, QStringList& ids
   keyValid = key.isValid();
   if (!keyValid) return kZRNoErr;
   if (appendMostSelected && !keys.contains(key)) keys.append(key);
-  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.exploreAddRef());
   if (!catalogue) return PC_LOGGED(kZRNotFoundErr);
   QStringList guids;
   // A failure leaves the ids found so far; the command goes on with them.
@@ -165,7 +165,7 @@ void PCController::pastePhotoSettings() {
   dialog.setEnabledSettings(parts);
   dialog.setSelectedSettings(parts);
   if (dialog.DoModal() != QDialog::Accepted) return;
-  undoStack().push(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), copied.get(), true,
+  undoStack().push(new PCUndoCmdPaste(mServices.photoSettingsAddRef, copied.get(), true,
                                       dialog.selectedSettings(), stackCtrlr(), ids, makeProgressProvider(), {}));
 }
 
@@ -177,7 +177,7 @@ void PCController::syncPhotoSettings() {
   if (result != kZRNoErr) PC_LOGGED(result);
   const int32_t parts = result == kZRNoErr ? partsOf(*available.get()) : 0;
   if (parts == 0) return;
-  if (!mContext.explore()) {
+  if (!mServices.explore()) {
     PC_LOGGED(kZRNotFoundErr);
     return;
   }
@@ -194,7 +194,7 @@ void PCController::syncPhotoSettings() {
     PC_LOGGED(result);
     return;
   }
-  undoStack().push(new PCUndoCmdPaste(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), archive.get(), false,
+  undoStack().push(new PCUndoCmdPaste(mServices.photoSettingsAddRef, archive.get(), false,
                                       parts, nullptr, ids, makeProgressProvider(), {}));
 }
 
@@ -212,7 +212,7 @@ void PCController::savePhotoSettingsAsPreset() {
   }
   const int32_t parts = partsOf(*available.get());
   MavrelNDSavePresetDialog dialog(windowOf(host()));
-  if (ZRHeldCore<ZRNDService> service{mContext.photoSettingsAddRef()}) {
+  if (ZRHeldCore<ZRNDService> service{mServices.photoSettingsAddRef()}) {
     QList<ZRNDPresetCategory*> categories;
     PC_LOGGED(service->categoriesByTypeCopy(pcbundle::qstring(kZRHBXPluginIDProcess), categories));
     QMap<QString, QString> names;
@@ -263,7 +263,7 @@ void PCController::updateCurrentPreset(const std::string& presetId) {
     PC_LOGGED(result);
   }
   dialog.setSelectedSettings(parts);
-  ZRHeldCore<ZRNDService> service(mContext.photoSettingsAddRef());
+  ZRHeldCore<ZRNDService> service(mServices.photoSettingsAddRef());
   if (!service) {
     PC_LOGGED(kZRNotFoundErr);
     return;
@@ -307,7 +307,7 @@ void PCController::PresetChanged(const std::string& presetId, EPresetChangedHint
   }
   ZRCoreStackGroup* parent = oldTarget ? ZRCoreStackGroupFromBundle(oldTarget) : nullptr;
   const bool insert = candidate && parent && parent->classID() == PCModel::kGroupEffects;
-  undoStack().push(new PCUndoCmdApplyPreset(stack, mContext.photoSettingsAddRef(), presetId, insert));
+  undoStack().push(new PCUndoCmdApplyPreset(stack, mServices.photoSettingsAddRef(), presetId, insert));
 }
 
 // The browsers' preview thumbnails refresh with the preset browsers (not in this module).
@@ -331,7 +331,7 @@ void PCController::resetStack(PCUndoCmdResetPhotoSettingsType type) {
   QStringList ids;
   bool keyValid = false;
   selectedPhotoIds(true, ids, keyValid);
-  undoStack().push(new PCUndoCmdResetPhotoSettings(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef), type,
+  undoStack().push(new PCUndoCmdResetPhotoSettings(mServices.photoSettingsAddRef, type,
                                                    stackCtrlr(), ids, makeProgressProvider(), updateMetadataLater()));
 }
 
@@ -352,7 +352,7 @@ void PCController::resetCrop() {
   QStringList ids;
   bool keyValid = false;
   selectedPhotoIds(true, ids, keyValid);
-  undoStack().push(new PCUndoCmdDeleteBundle(KLServiceAsk(mContext, &KLAppContext::photoSettingsAddRef),
+  undoStack().push(new PCUndoCmdDeleteBundle(mServices.photoSettingsAddRef,
                                              PCModel::kGroupDevelop, PCModel::kBundleCrop, tr("Crop"), stackCtrlr(),
                                              ids, makeProgressProvider(), updateMetadataLater()));
 }
@@ -361,7 +361,7 @@ void PCController::resetCrop() {
 
 void PCController::rotateOpenPhoto(ZRCoreRotateDirection direction) {
   if (!plugin() || !plugin()->canRotate() || !stackCtrlr()) return;
-  auto* command = new PCUndoCmdRotate(PCServices{mContext});
+  auto* command = new PCUndoCmdRotate(mServices);
   if (command->initialize(stackCtrlr(), direction) != kZRNoErr) {
     delete command;
     return;
@@ -377,7 +377,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
     PC_LOGGED(kZRBadArgumentErr);
     return;
   }
-  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.exploreAddRef());
   QString id;
   const int32_t found = catalogue ? catalogue->guidForKey(keys.first(), id) : kZRNotFoundErr;
   if (found != kZRNoErr) {
@@ -385,7 +385,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
     return;
   }
   const ZRCoreRotateDirection direction = clockwise ? kZRCoreRotate90 : kZRCoreRotateMinus90;
-  auto* command = new PCUndoCmdRotate(PCServices{mContext});
+  auto* command = new PCUndoCmdRotate(mServices);
   const bool open = plugin() && !id.isEmpty() && id == plugin()->catalogueID();
   const int32_t result =
       open ? command->initialize(stackCtrlr(), direction) : command->initialize(nullptr, keys, direction);
@@ -398,7 +398,7 @@ void PCController::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
 }
 
 QString PCController::currentPhotoGlobalID() const {
-  ZRHeldCore<ZRExploreService> catalogue(mContext.exploreAddRef());
+  ZRHeldCore<ZRExploreService> catalogue(mServices.exploreAddRef());
   if (!catalogue || !doc()) return QString();
   QString id;
   PC_LOGGED(catalogue->guidFromPath(ZRQtPath(doc()->docPath(), false), id));

@@ -152,7 +152,7 @@ int32_t PCMenuView::buildFileMenu() {
 
 int32_t PCMenuView::buildSettingsMenu() {
   // The menu lists the per-photo settings' presets: none while that service is stopped.
-  ZRNDService* service = mController ? mController->context().photoSettingsAddRef() : nullptr;
+  ZRNDService* service = mController ? mController->services().photoSettingsAddRef() : nullptr;
   if (!service) return kZRNoErr;
   IZRNDMenuProvider* provider = ZRNDService::menuProvider();
   delete mMenus.take(kMenuSettings);
@@ -271,7 +271,7 @@ int32_t PCMenuView::buildHelpMenu() {
     return action;
   };
   // The product the module runs in names the entries, as in every module's Help menu.
-  const QString name = mController ? mController->context().hostConfig().productName() : QString();
+  const QString name = mController ? mController->services().hostConfig().productName() : QString();
   item(kActionOnlineHelp, tr("%1 Online Help...").arg(name), &PCController::onBrowseOnlineHelp);
   item(kActionVideoTutorials, tr("Video Tutorials"), &PCController::onVideoTutorials);
   if (PCPlugin* module = mController ? mController->plugin() : nullptr) {
@@ -386,7 +386,7 @@ void PCMenuView::offerFilmstripView() {
   QAction* item = action(kActionFilmstripView);
   if (item == nullptr) return;
   // Hidden and disabled, its F key does nothing either.
-  const bool allowed = mController && mController->context().pluginMgr().filmstripViewAllowed();
+  const bool allowed = mController && mController->services().pluginMgr().filmstripViewAllowed();
   item->setVisible(allowed);
   item->setEnabled(allowed);
 }

@@ -38,7 +38,7 @@ PCController* PCNDMenuContext::controller() const { return mMenuController ? mMe
 QList<QString> PCNDMenuContext::photos() {
   QList<QString> ids;
   PCController* pc = controller();
-  ZRExploreService* catalogue = pc ? pc->context().explore() : nullptr;
+  ZRExploreService* catalogue = pc ? pc->services().explore() : nullptr;
   HBXHost* host = pc ? pc->host() : nullptr;
   HBXFilmstrip* filmstrip = host ? host->filmstrip() : nullptr;
   if (!catalogue || !filmstrip) {
@@ -60,7 +60,7 @@ QList<QString> PCNDMenuContext::photos() {
 
 QString PCNDMenuContext::mostSelectedPhoto() {
   PCController* pc = controller();
-  ZRExploreService* catalogue = pc ? pc->context().explore() : nullptr;
+  ZRExploreService* catalogue = pc ? pc->services().explore() : nullptr;
   HBXHost* host = pc ? pc->host() : nullptr;
   HBXFilmstrip* filmstrip = host ? host->filmstrip() : nullptr;
   if (!catalogue || !filmstrip) {

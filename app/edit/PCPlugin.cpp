@@ -81,14 +81,15 @@ PCPersonality* PCPlugin::createPersonality(const QString& id) {
   PCController* controller = nullptr;
   PCView* view = nullptr;
   PCToolController* tools = nullptr;
+  const PCServices services{mContext};
   if (personality->isDevelop()) {
-    controller = new DPController(mContext, mUndoStack);
+    controller = new DPController(services, mUndoStack);
     view = new DPView(mRegistry, mOverallSettingsPane);
-    tools = new DPToolController(PCServices{mContext});
+    tools = new DPToolController(services);
   } else if (personality->isEffects()) {
-    controller = new KEController(mContext, mUndoStack);
+    controller = new KEController(services, mUndoStack);
     view = new KEView(mRegistry, mOverallSettingsPane);
-    tools = new KEToolController(PCServices{mContext});
+    tools = new KEToolController(services);
   } else {
     return personality;
   }

@@ -132,7 +132,7 @@ int32_t PCToolController::setupMaskBug(HBXToolManager* tools) {
   if (mEmitter)
     mToolConnections << connect(mEmitter, &PCEmitter::enableMaskBugTool, this, &PCToolController::onEnableMaskBugTool);
   button->setEnabled(false);
-  mMaskBugBar = new KLMaskBugOptionsBar(KLToolServices(mController->context()), nullptr, nullptr);
+  mMaskBugBar = new KLMaskBugOptionsBar(mServices.settings(), nullptr, nullptr);
   mMaskBug->setTOB(mMaskBugBar);
   if (mController) {
     mMaskBug->SetUndoStack(&mController->undoStack());

@@ -139,7 +139,7 @@ int32_t PCView::activate() {
     mHost->selectLeftTabWidget(tr("PRESETS"));
   }
   ZRCoreViewController* view = mController ? mController->coreViewController() : nullptr;
-  if (view) view->setMagnification(mController->context().settings().lastPreviewZoomSetting() / 100.0f);
+  if (view) view->setMagnification(mController->services().settings().lastPreviewZoomSetting() / 100.0f);
 
   // The zoom slider of the host: percent from the fit magnification up.
   QAbstractSlider* slider = mHost ? mHost->smallBigSliderWidget() : nullptr;
@@ -170,7 +170,7 @@ int32_t PCView::activate() {
 
 int32_t PCView::deactivate() {
   ZRCoreViewController* view = mController ? mController->coreViewController() : nullptr;
-  if (view) mController->context().settings().setLastPreviewZoomSetting(view->magnification() * 100.0f);
+  if (view) mController->services().settings().setLastPreviewZoomSetting(view->magnification() * 100.0f);
   if (ZRCoreView* preview = mController ? mController->previewWidget() : nullptr) preview->removeEventFilter(this);
   for (const QMetaObject::Connection& connection : mViewConnections) disconnect(connection);
   mViewConnections.clear();

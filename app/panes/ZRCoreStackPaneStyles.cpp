@@ -2,7 +2,6 @@
 #include "ZRCoreStackPane.h"
 
 #include "IPaneController.h"
-#include "KLAppContext.h"
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCStackSettings.h"
@@ -98,7 +97,7 @@ int32_t ZRCoreStackPane::startupNDService(const QString& categoryName, const QSt
   releaseNDService();
   // The settings service of the personality the pane edits for; a pane without one (the
   // filter tester's) has no styles.
-  mNDService = mController ? mController->context().photoSettingsAddRef() : nullptr;
+  mNDService = mController ? mController->photoSettingsAddRef() : nullptr;
   if (!mNDService) return kZRNoErr;  // no styles without the service
   ZRNDPresetCategory* category = nullptr;
   int32_t result = mNDService->getCategoryCopy(kStyleUsage, categoryType, mPluginID, category);
@@ -489,7 +488,7 @@ void ZRCoreStackPane::groupButtonCreateMenu(MavrelToolButtonItem* button, QMenu*
 // ---- Update, save, delete ---------------------------------------------------------------------------
 
 QWidget* ZRCoreStackPane::stylesDialogParent() const {
-  return mController ? mController->context().dialogParent() : nullptr;
+  return mController ? mController->dialogParent() : nullptr;
 }
 
 void ZRCoreStackPane::doUpdateStyle() {

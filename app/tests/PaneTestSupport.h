@@ -150,7 +150,8 @@ struct FakeUndoHolder {
 
 class FakeController : private FakeUndoHolder, public PCController {
  public:
-  FakeController() : PCController(apptest::context(), ownUndo) {}
+  FakeController() : PCController(PCServices{apptest::context()}, ownUndo) {}
+  explicit FakeController(const PCServices& services) : PCController(services, ownUndo) {}
   ~FakeController() override = default;
   PCEmitter hub;
   FakeToolController tools;

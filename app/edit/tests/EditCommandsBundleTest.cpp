@@ -221,7 +221,7 @@ class edit_commands_masks : public ::testing::Test {
   void SetUp() override {
     apptest::App();
     mStack.reset(NewStack().take());
-    mController.reset(new DPController(apptest::context(), mUndo));
+    mController.reset(new DPController(PCServices{apptest::context()}, mUndo));
     mController->setStackCtrlr(mStack.get());
     mBlur = AddBundle(mStack.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
     mStack->setTargetBundle(mBlur);

@@ -74,7 +74,7 @@ class RecordingLayer : public EEEffectsLayer {
 class RecordingController : public PCController {
  public:
   RecordingController(HBXUndoStack& stack, HBXDoc* doc, PCEmitter* emitter, Log& log)
-      : PCController(apptest::context(), stack), mTestDoc(doc), mTestEmitter(emitter), mLog(log) {}
+      : PCController(PCServices{apptest::context()}, stack), mTestDoc(doc), mTestEmitter(emitter), mLog(log) {}
   QString displayName() const override { return QStringLiteral("test"); }
   CFStringRef productKey() const override { return nullptr; }
   PCMenuController* createMenuController() override { return nullptr; }

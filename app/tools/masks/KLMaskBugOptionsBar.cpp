@@ -22,6 +22,9 @@ QSlider* percentSlider(QWidget* parent) {
 }  // namespace
 
 KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLToolServices& services, QWidget* parent, KLMaskBugBarTool* tool)
+    : KLMaskBugOptionsBar(services.settings(), parent, tool) {}
+
+KLMaskBugOptionsBar::KLMaskBugOptionsBar(KLSettings& settings, QWidget* parent, KLMaskBugBarTool* tool)
     : MavrelToolOptionsBar(parent),
       mPresets(new QComboBox(this)),
       mOpacity(percentSlider(this)),
@@ -53,7 +56,7 @@ KLMaskBugOptionsBar::KLMaskBugOptionsBar(const KLToolServices& services, QWidget
   row->addWidget(mReset);
   row->addWidget(mAdd);
   row->addWidget(mDelete);
-  mStamp->setVisible(services.settings().isMaskingBugStampPresetButtonVisible());
+  mStamp->setVisible(settings.isMaskingBugStampPresetButtonVisible());
 
   // The widgets feed the bar's own signals; those feed the bar's slots.
   connect(mPresets, qOverload<int>(&QComboBox::activated), this, &KLMaskBugOptionsBar::bugPresetChangedSignal);

@@ -12,6 +12,7 @@
 
 struct KLToolServices;
 class KLMaskBugBarTool;
+class KLSettings;
 class QComboBox;
 class QPushButton;
 class QSlider;
@@ -22,6 +23,8 @@ class KLMaskBugOptionsBar : public MavrelToolOptionsBar {
  public:
   // The stamp button shows as the settings of `services` say.
   KLMaskBugOptionsBar(const KLToolServices& services, QWidget* parent, KLMaskBugBarTool* tool);
+  // The stamp button shows as `settings` say.
+  KLMaskBugOptionsBar(KLSettings& settings, QWidget* parent, KLMaskBugBarTool* tool);
   ~KLMaskBugOptionsBar() override;
 
   // The tool is lent: the tool keeps the bar and drops itself from it before it goes (a
