@@ -281,6 +281,14 @@ int32_t BRDetailViewLoader::loadActualPixels(const ZRExploreKey& key, bool& unav
   log(QStringLiteral("BRDetailViewLoader::loadActualPixels(%1)").arg(keyText(key)));
   if (!key.isValid()) return logged(kZRBadArgumentErr);
   {
+    // The photo's own fit request, still waiting, would cancel this job when it comes due
+    // (a fit job that starts cancels the full size) and the view would stay at fit. The
+    // full size shows the photo at every zoom: the fit is not needed any more.
+    QMutexLocker lock(&mQueueMutex);
+    for (int i = mQueue.size() - 1; i >= 0; --i)
+      if (mQueue.at(i).key == key) mQueue.removeAt(i);
+  }
+  {
     QMutexLocker lock(&mCompositeMutex);
     if (mCompositeJobID != 0 && mCompositeKey == key) return 0;  // it is coming already
   }
