@@ -428,6 +428,44 @@ TEST(browse_detail_Loader, FullSizeJobsOnePerPhotoAndAFitJobCancelsThem) {
   EXPECT_EQ(0, f.loader->compositeJobID());
 }
 
+// Actual Pixels pressed while fit requests still wait (the shown photo's own and its
+// neighbours' read ahead): none of them, once due, may cancel the full size, or the view
+// stays at fit.
+TEST(browse_detail_Loader, AFullSizeRequestOutlivesTheFitRequestsWaitingBeforeIt) {
+  LoaderFixture f;
+  bool unavailable = false;
+  const ZRSize fit{800, 600};
+  struct Case {
+    const char* name;
+    QList<std::pair<const char*, bool>> waiting;  // photo, shown
+  } cases[] = {
+      {"the photo's own", {{"A", true}}},
+      {"the neighbours' read ahead", {{"C", false}, {"B", false}}},
+      {"both", {{"C", false}, {"B", false}, {"A", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [photo, shown] : c.waiting) ASSERT_EQ(0, f.loader->loadFit(Key(photo), fit, true, shown, unavailable));
+    f.clock += 100;
+    ASSERT_EQ(0, f.loader->loadActualPixels(Key("A"), unavailable));
+    const int32_t full = f.loader->compositeJobID();
+    ASSERT_NE(0, full);
+    f.clock += 330;
+    f.loader->processDueRequests();
+    EXPECT_FALSE(f.service->calls().contains(QStringLiteral("cancelJob:%1").arg(full)));
+    EXPECT_EQ(full, f.loader->compositeJobID());
+    EXPECT_EQ(Key("A"), f.loader->compositeKey());
+    EXPECT_TRUE(f.loader->queuedRequests().isEmpty());
+    // The user moves on to another photo: its fit still cancels the full size.
+    ASSERT_EQ(0, f.loader->loadFit(Key("D"), fit, true, true, unavailable));
+    f.clock += 330;
+    f.loader->processDueRequests();
+    EXPECT_TRUE(f.service->calls().contains(QStringLiteral("cancelJob:%1").arg(full)));
+    EXPECT_EQ(0, f.loader->compositeJobID());
+    f.loader->cancelJobsFor(Key("D"));
+  }
+}
+
 TEST(browse_detail_Loader, ResultsErrorsAndUnavailablePhotosReachTheListener) {
   LoaderFixture f;
   bool unavailable = false;

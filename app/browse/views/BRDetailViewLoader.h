@@ -7,7 +7,8 @@
 // the way to another are never asked for; the loader's job (a pool
 // worker) turns the due ones into
 // jobs, and sleeps on a condition until the next one is due or a request arrives. A
-// full-size request goes out at once; any fit job that starts cancels it.
+// full-size request goes out at once and drops the waiting fit requests (which would cancel
+// it when due); any fit job that starts after it cancels it.
 //
 // Threads: loadFit, loadActualPixels, clearQueuedEntries, activate and deactivate run on
 // the main thread; run and loadFitImpl on the loader's thread with mQueueMutex held for
