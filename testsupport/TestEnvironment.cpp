@@ -38,6 +38,10 @@ struct TestEnvironment {
     if (inherited != nullptr && std::strncmp(inherited, (output + "/p").c_str(), output.size() + 2) == 0) return;
     home = output + "/p" + std::to_string(::getpid());
     owner = ::getpid();
+    // A run that was killed left its folder behind, and process ids come round again: a
+    // folder of this name is an earlier process's, whose catalogue, settings and caches this
+    // run must not inherit.
+    nftw(home.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     MakeFolder(home);
     for (const char* sub : {"/data", "/cache", "/config", "/shared", "/tmp"}) MakeFolder(home + sub);
     setenv("HOME", home.c_str(), 1);
