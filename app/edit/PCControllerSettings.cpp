@@ -98,7 +98,7 @@ std::function<void()> PCController::updateMetadataLater() {
 bool PCController::canCopyPhotoSettings() const { return true; }
 
 bool PCController::canPastePhotoSettings() const {
-  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(mServices.copyBufferAddRef());
   return buffer && buffer->hasCopy();
 }
 
@@ -112,7 +112,7 @@ bool PCController::canSyncPhotoSettings() const {
 }
 
 void PCController::copyPhotoSettings() {
-  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(mServices.copyBufferAddRef());
   if (!buffer) {
     PC_LOGGED(kZRAllocationErr);
     return;
@@ -135,7 +135,7 @@ void PCController::copyPhotoSettings() {
 }
 
 void PCController::pastePhotoSettings() {
-  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(mServices.copyBufferAddRef());
   if (!buffer) {
     PC_LOGGED(kZRAllocationErr);
     return;

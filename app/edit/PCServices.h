@@ -7,6 +7,7 @@
 
 #include "KLServiceAsk.h"
 
+class KLCopyPasteBuffer;
 class KLHostConfig;
 class KLPluginMgr;
 class KLSettings;
@@ -27,7 +28,8 @@ struct PCServices {
         explore(context, &KLAppContext::explore),
         exploreAddRef(context, &KLAppContext::exploreAddRef),
         previewsAddRef(context, &KLAppContext::previewsAddRef),
-        photoSettingsAddRef(context, &KLAppContext::photoSettingsAddRef) {}
+        photoSettingsAddRef(context, &KLAppContext::photoSettingsAddRef),
+        copyBufferAddRef(context, &KLAppContext::copyBufferAddRef) {}
 
   KLServiceAsk<KLSettings&> settings;
   KLServiceAsk<KLPluginMgr&> pluginMgr;
@@ -42,4 +44,6 @@ struct PCServices {
   KLServiceAsk<ZRExploreService*> exploreAddRef;
   KLServiceAsk<ZRPreviewSvc*> previewsAddRef;
   KLServiceAsk<ZRNDService*> photoSettingsAddRef;
+  // The buffer of copied photo settings, with a reference for the caller (to release).
+  KLServiceAsk<KLCopyPasteBuffer*> copyBufferAddRef;
 };

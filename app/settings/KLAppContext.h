@@ -68,6 +68,9 @@ class KLAppContext {
   ZRExploreService* exploreAddRef() const { return services().exploreAddRef(); }
   ZRPreviewSvc* previewsAddRef() const { return services().previewsAddRef(); }
   ZRNDService* photoSettingsAddRef() const { return services().photoSettingsAddRef(); }
+  // The buffer Copy Settings fills and Paste Settings reads, with a reference added for the
+  // caller (to release).
+  KLCopyPasteBuffer* copyBufferAddRef() const { return services().copyBufferAddRef(); }
   // The main window, its widget (the parent of windows no widget of their own holds) and the
   // window as the modules' host; null while no main window is installed.
   KLAppWindow* window() const { return services().window(); }

@@ -21,6 +21,7 @@ class KLAssetMgr;
 class KLBadFileTracker;
 class KLBatchMgr;
 class KLConduitMgr;
+class KLCopyPasteBuffer;
 class KLDocMgr;
 class KLDrawMgr;
 class KLEffectMgr;
@@ -81,6 +82,8 @@ class KLAppServiceProvider {
   virtual ZRExploreService* exploreAddRef() = 0;
   virtual ZRPreviewSvc* previewsAddRef() = 0;
   virtual ZRNDService* photoSettingsAddRef() = 0;
+  // The buffer of copied photo settings, with a reference added for the caller (to release).
+  virtual KLCopyPasteBuffer* copyBufferAddRef() = 0;
   virtual KLAppWindow* window() = 0;
   virtual QWidget* dialogParent() = 0;
   virtual HBXHost* windowHost() = 0;

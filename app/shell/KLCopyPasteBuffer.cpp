@@ -1,12 +1,11 @@
 #include "KLCopyPasteBuffer.h"
 
+#include "KLAppServiceProvider.h"
+
 #include <QMutexLocker>
 
 KLCopyPasteBuffer* KLCopyPasteBuffer::sharedInstanceAddRef() {
-  // Made once by whichever thread asks first; the program's own reference keeps it.
-  static KLCopyPasteBuffer* instance = new KLCopyPasteBuffer();
-  instance->AddRef();
-  return instance;
+  return KLAppServiceProvider::process("copied photo settings").copyBufferAddRef();
 }
 
 KLCopyPasteBuffer::~KLCopyPasteBuffer() {

@@ -1,6 +1,7 @@
-// KLCopyPasteBuffer: the process's one buffer of copied photo settings (a settings
-// archive), made on first use and kept until the program ends; sharedInstanceAddRef adds a
-// reference for the caller, who releases it.
+// KLCopyPasteBuffer: the buffer of copied photo settings (a settings archive). The owner of
+// the application's services makes the process's one on its first ask and keeps it until
+// the application ends; sharedInstanceAddRef answers that one, adding a reference for the
+// caller, who releases it. A test's stand-ins make one of their own.
 //
 // mLock guards the archive: copying happens on the main thread, but the settings commands
 // read it from their workers too.
@@ -15,6 +16,8 @@
 class KLCopyPasteBuffer : public CBaseCore {
  public:
   static KLCopyPasteBuffer* sharedInstanceAddRef();
+  // An empty buffer, with the maker's one reference.
+  KLCopyPasteBuffer() = default;
 
   // Retains the archive (null empties the buffer) and releases the one held before.
   void setCopyOfSettings(CFDataRef archive);
@@ -26,8 +29,6 @@ class KLCopyPasteBuffer : public CBaseCore {
   ~KLCopyPasteBuffer() override;
 
  private:
-  KLCopyPasteBuffer() = default;
-
   mutable QMutex mLock;
   CFDataRef mArchive = nullptr;  // retained
 };

@@ -1,5 +1,6 @@
 #include "FakeAppServices.h"
 
+#include "KLCopyPasteBuffer.h"
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -8,6 +9,7 @@
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakeNDService.h>
 #include <TestKit/FakePreviewSvc.h>
+#include <ZRCore/ZRHeld.h>
 #include <ZRQtBase/ZRBookmarkManager.h>
 
 #include <QString>
@@ -32,6 +34,8 @@ struct FakeAppServices::Held {
   std::unique_ptr<KLEmitter> emitter{KLEmitter::create()};
   // A document manager of its own over these stand-ins, without modules; goes first.
   std::unique_ptr<KLDocMgr> docMgr;
+  // A buffer of copied settings of its own, empty at the start of each test that makes these.
+  ZRHeldCore<KLCopyPasteBuffer> copyBuffer{new KLCopyPasteBuffer()};
 };
 
 FakeAppServices::FakeAppServices()
@@ -87,6 +91,11 @@ ZRPreviewSvc* FakeAppServices::previewsAddRef() {
 ZRNDService* FakeAppServices::photoSettingsAddRef() {
   mPhotoSettings->AddRef();
   return mPhotoSettings;
+}
+
+KLCopyPasteBuffer* FakeAppServices::copyBufferAddRef() {
+  mHeld->copyBuffer->AddRef();
+  return mHeld->copyBuffer.get();
 }
 
 KLPluginMgr& FakeAppServices::pluginMgr() { missing("module manager"); }

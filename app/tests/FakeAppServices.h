@@ -56,6 +56,7 @@ class FakeAppServices final : public KLAppServiceProvider {
   ZRExploreService* exploreAddRef() override;
   ZRPreviewSvc* previewsAddRef() override;
   ZRNDService* photoSettingsAddRef() override;
+  KLCopyPasteBuffer* copyBufferAddRef() override;
   KLAppWindow* window() override { return nullptr; }
   QWidget* dialogParent() override { return nullptr; }
   HBXHost* windowHost() override { return nullptr; }

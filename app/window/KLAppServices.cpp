@@ -8,6 +8,7 @@
 #include "KLBatchMgr.h"
 #include "KLConduitAppEnv.h"
 #include "KLConduitMgr.h"
+#include "KLCopyPasteBuffer.h"
 #include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEffectMgr.h"
@@ -144,6 +145,13 @@ ZRNDService* KLAppServices::photoSettings() { return ZRNDService::sharedInstance
 ZRExploreService* KLAppServices::exploreAddRef() { return ZRExploreService::sharedInstanceAddRef(); }
 ZRPreviewSvc* KLAppServices::previewsAddRef() { return ZRPreviewSvc::sharedInstanceAddRef(); }
 ZRNDService* KLAppServices::photoSettingsAddRef() { return ZRNDService::sharedInstanceAddRef(); }
+
+KLCopyPasteBuffer* KLAppServices::copyBufferAddRef() {
+  KLCopyPasteBuffer& buffer = mSlots.ask(
+      mCopyBuffer, "copied photo settings", madeWith<KLCopyPasteBuffer>(), [](KLCopyPasteBuffer* made) { made->Release(); });
+  buffer.AddRef();
+  return &buffer;
+}
 KLAppWindow* KLAppServices::window() { return KLAppWindow::installed(); }
 QWidget* KLAppServices::dialogParent() { return KLAppWindow::dialogParent(); }
 HBXHost* KLAppServices::windowHost() { return KLAppWindow::installedHost(); }

@@ -64,6 +64,7 @@ class KLAppServices final : public KLAppServiceProvider {
   ZRExploreService* exploreAddRef() override;
   ZRPreviewSvc* previewsAddRef() override;
   ZRNDService* photoSettingsAddRef() override;
+  KLCopyPasteBuffer* copyBufferAddRef() override;
   KLAppWindow* window() override;
   QWidget* dialogParent() override;
   HBXHost* windowHost() override;
@@ -115,6 +116,7 @@ class KLAppServices final : public KLAppServiceProvider {
   KLServiceSlot<KLConduitMgr> mConduits;
   KLServiceSlot<KLPresetPkgMgr> mPresetPackages;
   KLServiceSlot<KLLayersPlugin> mLayersPlugin;
+  KLServiceSlot<KLCopyPasteBuffer> mCopyBuffer;
   std::recursive_mutex mBrowseMaking;  // one maker of the browse module at a time
   // After the slots: destroying it empties them while they still exist.
   KLServiceSlots mSlots;

@@ -88,7 +88,7 @@ int32_t summaryOf(CFDataRef archive, PCStackSettings*& summary) {
 // ---- Copy, paste, sync ----------------------------------------------------------------------------
 
 void BRController::copyPhotoSettings() {
-  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(mServices.copyBufferAddRef());
   if (!buffer) return report(kZRAllocationErr);
   if (mGridController == nullptr) return;
   ZRExploreKey most;
@@ -114,7 +114,7 @@ void BRController::copyPhotoSettings() {
 }
 
 void BRController::pastePhotoSettings() {
-  ZRHeldCore<KLCopyPasteBuffer> buffer(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> buffer(mServices.copyBufferAddRef());
   if (!buffer) return report(kZRAllocationErr);
   ZRCFRef<CFDataRef> copied(buffer->getCopyOfSettings());
   if (!copied.get()) return report(kZRNotFoundErr);

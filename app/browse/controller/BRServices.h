@@ -29,6 +29,7 @@ struct BRServices {
         exploreAddRef(context, &KLAppContext::exploreAddRef),
         previewsAddRef(context, &KLAppContext::previewsAddRef),
         photoSettingsAddRef(context, &KLAppContext::photoSettingsAddRef),
+        copyBufferAddRef(context, &KLAppContext::copyBufferAddRef),
         dialogParent(context, &KLAppContext::dialogParent),
         badFiles(context, &KLAppContext::badFiles),
         externalEditors(context, &KLAppContext::externalEditors),
@@ -53,6 +54,7 @@ struct BRServices {
   KLServiceAsk<ZRExploreService*> exploreAddRef;
   KLServiceAsk<ZRPreviewSvc*> previewsAddRef;
   KLServiceAsk<ZRNDService*> photoSettingsAddRef;
+  KLServiceAsk<KLCopyPasteBuffer*> copyBufferAddRef;  // the copied settings, +1 for the caller
   KLServiceAsk<QWidget*> dialogParent;  // the main window's widget, or null
   KLServiceAsk<KLBadFileTracker&> badFiles;
   KLServiceAsk<KLExternalEditorMgr&> externalEditors;

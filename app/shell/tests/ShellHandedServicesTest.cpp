@@ -2,9 +2,12 @@
 // context of stand-ins, the preview service's metadata tools and the browsers' metadata
 // delegate answer from the stand-ins' catalogue and settings, and reach no service of the
 // process behind it.
+#include "AppServicesForTests.h"
 #include "AppTestSupport.h"
 #include "FakeAppServices.h"
+#include "KLAppServices.h"
 #include "KLBrowseMetadataDelegate.h"
+#include "KLCopyPasteBuffer.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLServiceAsk.h"
 #include "KLSettings.h"
@@ -16,6 +19,9 @@
 #include <ZRQtExplore/ZRExplorePhoto.h>
 #include <ZRQtExplore/ZRExploreTypes.h>
 #include <ZRWidgets/BItemMetadataParams.h>
+
+#include <CoreFoundation/CFData.h>
+#include <ZRCore/ZRHeld.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,32 @@ TEST(shell_handed_services, TheCatalogueReadersAnswerFromTheHandedCatalogueAndRe
     delegate->Release();
   }
   EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the handed ones";
+}
+
+// The buffer of copied settings is the owner's: the buffer's own door answers the one the
+// owner of the services hands out, and a context of stand-ins hands a buffer of its own, so a
+// copy made on the stand-ins never reaches the process's buffer.
+TEST(shell_handed_services, TheCopyBufferIsTheOwnersAndTheStandInsHoldTheirOwn) {
+  apptest::App();
+  ZRHeldCore<KLCopyPasteBuffer> owners(apptest::services().copyBufferAddRef());
+  ZRHeldCore<KLCopyPasteBuffer> door(KLCopyPasteBuffer::sharedInstanceAddRef());
+  ASSERT_TRUE(owners);
+  EXPECT_EQ(owners.get(), door.get());
+  owners->setCopyOfSettings(nullptr);
+
+  apptest::FakeAppServices fakes;
+  ZRServiceDoor::Watch watch;
+  ZRHeldCore<KLCopyPasteBuffer> standIn(fakes.context().copyBufferAddRef());
+  ASSERT_TRUE(standIn);
+  EXPECT_NE(owners.get(), standIn.get());
+  EXPECT_FALSE(standIn->hasCopy());
+  CFDataRef archive = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("x"), 1);
+  standIn->setCopyOfSettings(archive);
+  CFRelease(archive);
+  EXPECT_TRUE(standIn->hasCopy());
+  EXPECT_FALSE(owners->hasCopy());
+  EXPECT_FALSE(door->hasCopy());
+  EXPECT_EQ(QStringList(), watch.reached()) << "services reached behind the stand-ins";
 }
 
 }  // namespace
