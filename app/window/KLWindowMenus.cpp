@@ -61,7 +61,7 @@ int32_t KLWindowMenus::build() {
     QObject::connect(help->addAction(KLMainWindow::tr("Debug Options...")), &QAction::triggered, window,
                      &KLMainWindow::showDebugOptionsDialog);
     QObject::connect(help->addAction(KLMainWindow::tr("Browse Debug Options...")), &QAction::triggered, window,
-                     [window] { BRDebugDialog::showDebugDialog(window, window->context().settings()); });
+                     [window] { BRDebugDialog::showDebugDialog(window, window->context().settings(), BRPlugin::existingInstance()); });
     mWindow.context().browsePlugin().addDebugMenuEntries(help);
   }
   add(help);

@@ -60,23 +60,23 @@ QComboBox* levels(const char* name, int highest) {
 
 }  // namespace
 
-BRDebugDialog::BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller)
+BRDebugDialog::BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller, BRPlugin* module)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       mSettings(&settings),
-      mController(controller) {
+      mController(controller),
+      mModule(module) {
   setupUI();
   populateValues();
 }
 
-void BRDebugDialog::showDebugDialog(QWidget* parent, KLSettings& settings) {
-  BRDebugDialog dialog(parent, settings);
+void BRDebugDialog::showDebugDialog(QWidget* parent, KLSettings& settings, BRPlugin* module) {
+  BRDebugDialog dialog(parent, settings, nullptr, module);
   dialog.exec();
 }
 
 BRController* BRDebugDialog::controller() const {
   if (mController != nullptr) return mController;
-  BRPlugin* plugin = BRPlugin::existingInstance();
-  return plugin != nullptr ? plugin->controller() : nullptr;
+  return mModule != nullptr ? mModule->controller() : nullptr;
 }
 
 void BRDebugDialog::setupUI() {
@@ -200,7 +200,7 @@ void BRDebugDialog::onOK() {
 }
 
 void BRDebugDialog::onDumpDatabase() {
-  BRPlugin* plugin = BRPlugin::existingInstance();
+  BRPlugin* plugin = mModule.data();
   const int32_t code = dumpDatabase           ? dumpDatabase()
                        : plugin != nullptr ? plugin->onDumpMetaDataDatabase()
                                            : kZRObjectNotObtainedErr;
@@ -210,7 +210,7 @@ void BRDebugDialog::onDumpDatabase() {
 }
 
 void BRDebugDialog::onDumpDiskCacheDatabase() {
-  BRPlugin* plugin = BRPlugin::existingInstance();
+  BRPlugin* plugin = mModule.data();
   const int32_t code = dumpDiskCacheDatabase ? dumpDiskCacheDatabase()
                        : plugin != nullptr   ? plugin->dumpDiskCacheDatabase()
                                              : kZRObjectNotObtainedErr;

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class BRController;
+class BRPlugin;
 class KLSettings;
 class QCheckBox;
 class QComboBox;
@@ -22,8 +24,9 @@ class BRDebugDialog : public QDialog {
 
  public:
   // `settings` and `controller` are borrowed; a null controller: the browse module's.
-  BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller = nullptr);
-  static void showDebugDialog(QWidget* parent, KLSettings& settings);
+  // `module` is the running browse module, if any; the dialog forgets it once the module is deleted.
+  BRDebugDialog(QWidget* parent, KLSettings& settings, BRController* controller = nullptr, BRPlugin* module = nullptr);
+  static void showDebugDialog(QWidget* parent, KLSettings& settings, BRPlugin* module);
 
   static QString logSinkToStr(int sink);
   static int logSinkStrToEnum(const QString& text);
@@ -51,4 +54,5 @@ class BRDebugDialog : public QDialog {
 
   KLSettings* mSettings;
   BRController* mController;
+  QPointer<BRPlugin> mModule;
 };
