@@ -519,7 +519,7 @@ int32_t KLMainWindow::initializePlugins() {
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
   // Modules reach the browse module's services through the host once the modules run.
-  auto* services = new KLBrowseServices();
+  auto* services = new KLBrowseServices(&browseController);
   mHost.setBrowseServices(services);
   services->Release();
   // Bundles that were refused are reported once the window shows.
@@ -652,7 +652,8 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
     // The scripted tests' provider is made on their first request.
     if (!mFunctionalTests)
       mFunctionalTests = std::make_unique<KLFunctionalTestProvider>(
-          BRServices(mContext), [context = mContext] { return context.settings().functionalTestToken(); });
+          BRServices(mContext), [context = mContext] { return context.settings().functionalTestToken(); },
+          [] { return BRPlugin::existingInstance(); });
     mFunctionalTests->handleRequest(request, response);
   } else if (uri == QLatin1String("plugin_proxy")) {
     mContext.proxyMgr().handleRequest(message);

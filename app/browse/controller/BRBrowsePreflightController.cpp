@@ -23,7 +23,8 @@ constexpr int32_t kShutdownPollMs = 25;
 
 std::atomic<int32_t> BRBrowsePreflightTaskBatch::mTaskBatchCount{0};
 
-BRBrowsePreflightTaskBatch::BRBrowsePreflightTaskBatch() = default;
+BRBrowsePreflightTaskBatch::BRBrowsePreflightTaskBatch(KLServiceAsk<ZRPreviewSvc*> previews)
+    : mPreviews(std::move(previews)) {}
 
 BRBrowsePreflightTaskBatch::~BRBrowsePreflightTaskBatch() {
   for (ZRPreviewSvcParams* params : mRequests) params->Release();
@@ -34,7 +35,7 @@ void BRBrowsePreflightTaskBatch::addPreview(ZRPreviewSvcParams* params) {
 }
 
 void BRBrowsePreflightTaskBatch::runPreflightTaskBatchSlot() {
-  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstanceAddRef();
+  ZRPreviewSvc* service = mPreviews();
   const int32_t n = mRequests.size();
   if (mStarted) {
     // A later start reaching a batch that ran already: it reports nothing new.

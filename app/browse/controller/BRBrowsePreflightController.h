@@ -24,13 +24,15 @@
 #include <atomic>
 
 class MavrelProgressMgr;
+class ZRPreviewSvc;
 class ZRPreviewSvcParams;
 
 class BRBrowsePreflightTaskBatch : public QObject {
   Q_OBJECT
 
  public:
-  BRBrowsePreflightTaskBatch();
+  // `previews` answers the preview service with a reference added, or null once it stopped.
+  explicit BRBrowsePreflightTaskBatch(KLServiceAsk<ZRPreviewSvc*> previews);
   ~BRBrowsePreflightTaskBatch() override;
 
   // Takes over the caller's reference.
@@ -47,6 +49,7 @@ class BRBrowsePreflightTaskBatch : public QObject {
 
  private:
   static std::atomic<int32_t> mTaskBatchCount;
+  KLServiceAsk<ZRPreviewSvc*> mPreviews;
   QList<ZRPreviewSvcParams*> mRequests;  // one reference each
   bool mStarted = false;
   std::atomic<bool> mCancelled{false};

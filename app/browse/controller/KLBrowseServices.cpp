@@ -7,22 +7,13 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-namespace {
-
-BRController* browseController() {
-  BRPlugin* plugin = BRPlugin::existingInstance();
-  return plugin != nullptr ? plugin->controller() : nullptr;
-}
-
-}  // namespace
-
 bool KLBrowseServices::isPhotoInView(const ZRExploreKey& key) {
-  BRController* controller = browseController();
+  BRController* controller = mController ? mController() : nullptr;
   return controller != nullptr && controller->isPhotoInView(key);
 }
 
 bool KLBrowseServices::isFolderInView(const ZRExploreKey& key) {
-  BRController* controller = browseController();
+  BRController* controller = mController ? mController() : nullptr;
   return controller != nullptr && controller->isFolderInView(key);
 }
 
@@ -46,7 +37,7 @@ int32_t KLBrowseServices::getCachedImage(const ZRQtPath& path, int32_t width, in
   (void)height;
   image = nullptr;
   if (path.isEmpty()) return kZRBadArgumentErr;
-  BRController* controller = browseController();
+  BRController* controller = mController ? mController() : nullptr;
   if (controller == nullptr) return kZRObjectNotObtainedErr;
   // The detail view's reading: the small thumbnail at its own level.
   const int32_t result = controller->getCachedImage(path, 1, 1, image);
@@ -59,7 +50,7 @@ int32_t KLBrowseServices::saveCachedImage(const QString& photoID, __ZRImage* ima
   (void)profile;
   (void)rect;
   if (image == nullptr || photoID.isEmpty()) return kZRBadArgumentErr;
-  BRController* controller = browseController();
+  BRController* controller = mController ? mController() : nullptr;
   if (controller == nullptr) return kZRObjectNotObtainedErr;
   // The edited photo's previews are made again from its new settings.
   return controller->invalidatePreview(photoID, false, true);

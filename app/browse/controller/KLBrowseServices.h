@@ -5,9 +5,16 @@
 
 #include <HBX/HBXBrowseServices.h>
 
+#include <functional>
+#include <utility>
+
+class BRController;
+
 class KLBrowseServices : public HBXBrowseServices {
  public:
-  KLBrowseServices() = default;
+  // `controller` answers the browse module's controller while the module runs, else null
+  // (the services outlive the module: the host keeps them).
+  explicit KLBrowseServices(std::function<BRController*()> controller) : mController(std::move(controller)) {}
 
   bool isPhotoInView(const ZRExploreKey& key) override;
   bool isFolderInView(const ZRExploreKey& key) override;
@@ -22,6 +29,7 @@ class KLBrowseServices : public HBXBrowseServices {
   ~KLBrowseServices() override = default;
 
  private:
+  std::function<BRController*()> mController;
   bool mFirst = false;
   bool mSecond = false;
 };

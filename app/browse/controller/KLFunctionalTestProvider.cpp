@@ -139,8 +139,9 @@ QScriptValue scriptMakePath(QScriptContext* context, QScriptEngine* engine) {
 
 }  // namespace
 
-KLFunctionalTestProvider::KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource, QObject* parent)
-    : QObject(parent), mServices(services), mTokenSource(std::move(tokenSource)) {}
+KLFunctionalTestProvider::KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource,
+                                                   ModuleSource runningModule, QObject* parent)
+    : QObject(parent), mServices(services), mTokenSource(std::move(tokenSource)), mRunningModule(std::move(runningModule)) {}
 
 KLFunctionalTestProvider::~KLFunctionalTestProvider() = default;
 
@@ -285,7 +286,7 @@ void KLFunctionalTestProvider::setupUtilFunctions(QScriptEngine* engine) {
 
 void KLFunctionalTestProvider::setupBrowseIntegration(QScriptEngine* engine) {
   // Only a browse module that already runs is published; a run never starts one.
-  BRPlugin* plugin = BRPlugin::existingInstance();
+  BRPlugin* plugin = mRunningModule ? mRunningModule() : nullptr;
   if (plugin == nullptr) return;
   QScriptValue global = engine->globalObject();
   auto publish = [&](const char* name, QObject* object) {

@@ -15,6 +15,8 @@
 // Main thread only.
 #pragma once
 
+class BRPlugin;
+
 #include "BRServices.h"
 
 #include <ZRCore/ZRHttpMessage.h>
@@ -33,6 +35,9 @@ class KLFunctionalTestProvider : public QObject {
  public:
   // The configured access token, as stored (checked by isAuthorized).
   typedef std::function<QString()> TokenSource;
+  // The browse module while it runs, else null: asked at each run, so that a module started
+  // after the provider is published and none is ever started for a run.
+  typedef std::function<BRPlugin*()> ModuleSource;
 
   // The handler's result while another run waits in "sleep" or "alert": the run slot was
   // not obtained.
@@ -45,7 +50,8 @@ class KLFunctionalTestProvider : public QObject {
 
   // A provider with its own token source (tests; the shared one reads the settings); runs
   // ask the browse module's `services` (copied).
-  KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource, QObject* parent = nullptr);
+  KLFunctionalTestProvider(const BRServices& services, TokenSource tokenSource, ModuleSource runningModule,
+                           QObject* parent = nullptr);
   ~KLFunctionalTestProvider() override;
 
   const BRServices& services() const { return mServices; }
@@ -80,6 +86,7 @@ class KLFunctionalTestProvider : public QObject {
  private:
   const BRServices mServices;
   TokenSource mTokenSource;
+  ModuleSource mRunningModule;
   QString mTestMessage;
   bool mRunning = false;
 };

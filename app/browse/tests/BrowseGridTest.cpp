@@ -526,7 +526,7 @@ TEST_F(BrowseGridTest, BatchReportsTheQueuedPreviews) {
   ZRPreviewSvc::setSharedInstance(previews);
   {
     BRBrowsePreflightController controller;
-    auto* batch = new BRBrowsePreflightTaskBatch();
+    auto* batch = new BRBrowsePreflightTaskBatch(KLServiceAsk{apptest::context(), &KLAppContext::previewsAddRef});
     batch->addPreview(new ZRPreviewSvcParams(ZRQtPath(photos() + "/a.jpg")));
     batch->addPreview(new ZRPreviewSvcParams(ZRQtPath(photos() + "/b.jpg")));
     controller.runPreflightTaskBatch(batch);
@@ -541,7 +541,7 @@ TEST_F(BrowseGridTest, DestroyingThePreflightControllerDuringABatchReturnsWithin
   ZRPreviewSvc::setSharedInstance(previews);
   auto* controller = new BRBrowsePreflightController();
   QPointer<QThread> worker = controller->workerThread();
-  auto* batch = new BRBrowsePreflightTaskBatch();
+  auto* batch = new BRBrowsePreflightTaskBatch(KLServiceAsk{apptest::context(), &KLAppContext::previewsAddRef});
   batch->addPreview(new ZRPreviewSvcParams(ZRQtPath(photos() + "/a.jpg")));
   controller->runPreflightTaskBatch(batch);
   ASSERT_TRUE(previews->entered.tryAcquire(1, 10000));

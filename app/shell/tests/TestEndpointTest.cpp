@@ -49,7 +49,8 @@ class test_endpoint_Run : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    mProvider = std::make_unique<KLFunctionalTestProvider>(BRServices(apptest::context()), [this] { return mConfigured; });
+    mProvider = std::make_unique<KLFunctionalTestProvider>(BRServices(apptest::context()), [this] { return mConfigured; },
+                                                           [] { return BRPlugin::existingInstance(); });
   }
 
   // A script file of the given text in the test's folder.
