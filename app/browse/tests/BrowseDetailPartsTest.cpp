@@ -447,7 +447,7 @@ TEST(browse_detail_Loader, AFullSizeRequestOutlivesTheFitRequestsWaitingBeforeIt
     SCOPED_TRACE(c.name);
     for (const auto& [photo, shown] : c.waiting) ASSERT_EQ(0, f.loader->loadFit(Key(photo), fit, true, shown, unavailable));
     f.clock += 100;
-    ASSERT_EQ(0, f.loader->loadActualPixels(Key("A"), unavailable));
+    ASSERT_EQ(0, f.loader->loadActualPixels(Key("A"), unavailable, true));
     const int32_t full = f.loader->compositeJobID();
     ASSERT_NE(0, full);
     f.clock += 330;

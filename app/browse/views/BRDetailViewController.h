@@ -127,7 +127,7 @@ class BRDetailViewController : public QObject,
   void reducePriorities() {}
 
   int32_t loadFit(const ZRExploreKey& key, bool accurate);
-  int32_t loadActualPixels(const ZRExploreKey& key);
+  int32_t loadActualPixels(const ZRExploreKey& key, bool asked = false);
   int32_t loadPhotoSettings(const ZRExploreKey& key, ZRNDPresetWrapper*& wrapper);
   int32_t loadMetadata(const ZRExploreKey& key, ZRExploreMetadataProperties*& properties);
 

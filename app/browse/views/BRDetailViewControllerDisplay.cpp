@@ -91,7 +91,7 @@ void BRDetailViewController::zoomActualPixels() {
   }
   // The view zooms once the whole photo is shown.
   log(QStringLiteral("BRDetailViewController::zoomActualPixels() Need to load actual pixels."));
-  loadActualPixels(currentKey());
+  loadActualPixels(currentKey(), true);
 }
 
 void BRDetailViewController::onZoomChanged(float mag) {

@@ -241,9 +241,9 @@ int32_t BRDetailViewController::loadFit(const ZRExploreKey& key, bool accurate) 
   return 0;
 }
 
-int32_t BRDetailViewController::loadActualPixels(const ZRExploreKey& key) {
+int32_t BRDetailViewController::loadActualPixels(const ZRExploreKey& key, bool asked) {
   bool unavailable = false;
-  const int32_t result = mLoader->loadActualPixels(key, unavailable);
+  const int32_t result = mLoader->loadActualPixels(key, unavailable, asked);
   if (unavailable && isCurrent(key)) queueCommand(kCmdLoadUnavailable, key, true, true);
   mPreflight->setSuspended(true);
   if (mHost != nullptr) mHost->trackFeatureStop(kZRAnalyticsBrowseDetailViewZoomToFullImage);

@@ -276,14 +276,14 @@ bool BRDetailViewLoader::hasFitJob(const ZRExploreKey& key) const {
 
 // ---- Full-size requests --------------------------------------------------------------------------
 
-int32_t BRDetailViewLoader::loadActualPixels(const ZRExploreKey& key, bool& unavailable) {
+int32_t BRDetailViewLoader::loadActualPixels(const ZRExploreKey& key, bool& unavailable, bool asked) {
   unavailable = false;
   log(QStringLiteral("BRDetailViewLoader::loadActualPixels(%1)").arg(keyText(key)));
   if (!key.isValid()) return logged(kZRBadArgumentErr);
   // A fit request still waiting (the photo's own, or a neighbour's read ahead, which stops
-  // while the full size is shown) would cancel this job when it comes due, and the view
-  // would stay at fit: the full size shows the photo at every zoom, so they are dropped.
-  clearQueuedEntries(PhotoLoad::kFitLoad);
+  // while the full size is shown) would cancel the job the user asked for when it comes due,
+  // and the view would stay at fit: the full size shows the photo at every zoom.
+  if (asked) clearQueuedEntries(PhotoLoad::kFitLoad);
   {
     QMutexLocker lock(&mCompositeMutex);
     if (mCompositeJobID != 0 && mCompositeKey == key) return 0;  // it is coming already

@@ -7,8 +7,8 @@
 // the way to another are never asked for; the loader's job (a pool
 // worker) turns the due ones into
 // jobs, and sleeps on a condition until the next one is due or a request arrives. A
-// full-size request goes out at once and drops the waiting fit requests (which would cancel
-// it when due); any fit job that starts after it cancels it.
+// full-size request goes out at once (one the user asked for drops the waiting fit requests,
+// which would cancel it when due); any fit job that starts after it cancels it.
 //
 // Threads: loadFit, loadActualPixels, clearQueuedEntries, activate and deactivate run on
 // the main thread; run and loadFitImpl on the loader's thread with mQueueMutex held for
@@ -112,7 +112,10 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   bool isActive() const { return mRunning.load(); }
 
   int32_t loadFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrent, bool& unavailable);
-  int32_t loadActualPixels(const ZRExploreKey& key, bool& unavailable);
+  // `asked`: the user asked for the full size (Actual Pixels): the fit requests still waiting
+  // are dropped, as they would cancel it when due. A full size the view asks for itself (a
+  // zoom that reached 100 %) leaves them, so that stepping on to another photo fits it.
+  int32_t loadActualPixels(const ZRExploreKey& key, bool& unavailable, bool asked = false);
   int32_t cancelCurrentCompositeJob();
   // Cancels the photo's jobs (its fit job and a full-size one): they read a file that has
   // changed since, and a request for it must not join them.
