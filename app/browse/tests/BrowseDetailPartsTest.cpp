@@ -466,6 +466,26 @@ TEST(browse_detail_Loader, AFullSizeRequestOutlivesTheFitRequestsWaitingBeforeIt
   }
 }
 
+// A full size the view asks for itself (a zoom that reached 100 %) leaves the fit requests
+// waiting: the photo stepped to next is fitted, and its fit cancels the full size, instead
+// of the view staying at 100 %.
+TEST(browse_detail_Loader, AFullSizeTheViewAsksForItselfLeavesTheWaitingFitRequests) {
+  LoaderFixture f;
+  bool unavailable = false;
+  const ZRSize fit{800, 600};
+  ASSERT_EQ(0, f.loader->loadFit(Key("B"), fit, true, true, unavailable));
+  f.clock += 100;
+  ASSERT_EQ(0, f.loader->loadActualPixels(Key("A"), unavailable));
+  const int32_t full = f.loader->compositeJobID();
+  ASSERT_NE(0, full);
+  EXPECT_FALSE(f.loader->queuedRequests().isEmpty());
+  f.clock += 330;
+  f.loader->processDueRequests();
+  EXPECT_TRUE(f.service->calls().contains(QStringLiteral("cancelJob:%1").arg(full)));
+  EXPECT_NE(full, f.loader->compositeJobID());
+  f.loader->cancelJobsFor(Key("B"));
+}
+
 TEST(browse_detail_Loader, ResultsErrorsAndUnavailablePhotosReachTheListener) {
   LoaderFixture f;
   bool unavailable = false;
