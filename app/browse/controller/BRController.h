@@ -19,6 +19,7 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
+#include "BRSearchPanesControl.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRControllerServices.h"
@@ -654,10 +655,10 @@ class BRController : public QObject,
   QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
   void revealPathInSources(const ZRQtPath& path);
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
-  // Made at start-up; the host shows them while the module is active (the filter pane in the
-  // browse panes, the metadata pane in the right panel).
-  BRFilterPane* filterPane() const;
-  BRMetaDataPane* metaDataPane() const;
+  // The filter and metadata panes (BRSearchPanesControl).
+  BRSearchPanesControl* searchPanes() const { return mSearchPanes.get(); }
+  BRFilterPane* filterPane() const { return mSearchPanes->filterPane(); }
+  BRMetaDataPane* metaDataPane() const { return mSearchPanes->metaDataPane(); }
   // The model's search node (borrowed), or null while a smart album is open.
   ZRExploreSearchNode* currentNodeForSearch() const;
   ZRExploreSearchNode* searchNode() const;
@@ -669,10 +670,10 @@ class BRController : public QObject,
   // Clear their argument, except while a smart album is the current strategy.
   void resetParams(ZRExploreSearchParams& params) const;
   void resetNode(ZRExploreSearchNode* node) const;
-  bool isExifPaneVisible() const;
-  void setExifPaneVisible(bool visible);
-  bool isIptcPaneVisible() const;
-  void setIptcPaneVisible(bool visible);
+  bool isExifPaneVisible() const { return mSearchPanes->isExifPaneVisible(); }
+  void setExifPaneVisible(bool visible) { mSearchPanes->setExifPaneVisible(visible); }
+  bool isIptcPaneVisible() const { return mSearchPanes->isIptcPaneVisible(); }
+  void setIptcPaneVisible(bool visible) { mSearchPanes->setIptcPaneVisible(visible); }
 
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
@@ -731,8 +732,6 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
-  void setupSearchAndMetadataPanes();
-  void showSearchAndMetadataPanes(bool show);
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
@@ -792,8 +791,7 @@ class BRController : public QObject,
   QPointer<BRAlbumsPane> mAlbumsPane;
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
-  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
-  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
+  std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes
   bool mOwnsOptionsBar = false;
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
