@@ -131,6 +131,9 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(mSearchServices, std::move(edits));
+  BRSelectionMetadata::Module selection;
+  selection.changed = [this] { emit updateMetaDataPane(); };
+  mSelectionMetadata = std::make_unique<BRSelectionMetadata>(mSearchServices, std::move(selection));
   BRSearchPanesControl::Module panes;
   panes.host = [this] { return mHost; };
   panes.preview = [this] { return mBrowsePreview.data(); };
@@ -205,7 +208,7 @@ BRController::~BRController() {
   delete mModel;
   mModel = nullptr;
   mLocation->Release();
-  if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  mSelectionMetadata->releaseSelectedMetaDataProperties();
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
   delete mPreviewWatcher;  // unwatched before the controller's members go

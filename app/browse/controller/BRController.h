@@ -20,6 +20,7 @@
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
 #include "BRSearchPanesControl.h"
+#include "BRSelectionMetadata.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRControllerServices.h"
@@ -561,60 +562,63 @@ class BRController : public QObject,
   ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
 
   // ---- Metadata of the selection --------------------------------------------------------------
-  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
-  bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
-  ZRExploreMetadataProperties* selectedMetaDataProperties() const { return mSelectedMetadata; }
+  // The merged metadata and its texts (BRSelectionMetadata).
+  BRSelectionMetadata* selectionMetadata() const { return mSelectionMetadata.get(); }
+  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties) {
+    mSelectionMetadata->setSelectedMetaDataProperties(properties);
+  }
+  bool hasSelectedMetaDataProperties() const { return mSelectionMetadata->hasSelectedMetaDataProperties(); }
   void updateMetadataEditPane();
   void updateMetadataEditPane(const QList<ZRExploreKey>& keys);
-  void updateFileName(const QList<ZRExploreKey>& keys);
+  void updateFileName(const QList<ZRExploreKey>& keys) { mSelectionMetadata->updateFileName(keys); }
   void editMetaDataProperty(BREditMetaDataType type, const QVariant& value);
   bool editMetaDataAllowed(const QList<ZRExploreKey>& keys);
   void showInvalidGPSWarningMessage();
   int32_t getImageBounds(const ZRExploreKey& key, ZRRect& bounds);
-  QString fileName() const { return mFileName; }
-  QString dimensions() const;
-  QString userComment() const;
-  QString gps() const;
-  QString captureDate() const;
-  QString exposure() const;
-  QString iso() const;
-  QString exposureBias() const;
-  QString focalLength() const;
-  QString exposureProgram() const;
-  QString flashMode() const;
-  QString meteringMode() const;
-  QString whiteBalance() const;
-  QString model() const;
-  QString lens() const;
-  QString creator() const;
-  QString keywords() const;
-  QString jobTitle() const;
-  QString contactAddress() const;
-  QString contactCity() const;
-  QString contactState() const;
-  QString contactPostalCode() const;
-  QString contactCountry() const;
-  QString contactPhone() const;
-  QString contactEmail() const;
-  QString contactWebsite() const;
-  QString headline() const;
-  QString description() const;
-  QString subjectCode() const;
-  QString descriptionWriter() const;
-  QString intellectualGenre() const;
-  QString sceneCode() const;
-  QString sublocation() const;
-  QString locationCity() const;
-  QString locationState() const;
-  QString locationCountry() const;
-  QString title() const;
-  QString jobIdentifier() const;
-  QString instructions() const;
-  QString creditline() const;
-  QString source() const;
-  QString copyright() const;
-  QString usageTerms() const;
-  QString copyrightURL() const;
+  QString fileName() const { return mSelectionMetadata->fileName(); }
+  QString dimensions() const { return mSelectionMetadata->dimensions(); }
+  QString userComment() const { return mSelectionMetadata->userComment(); }
+  QString gps() const { return mSelectionMetadata->gps(); }
+  QString captureDate() const { return mSelectionMetadata->captureDate(); }
+  QString exposure() const { return mSelectionMetadata->exposure(); }
+  QString iso() const { return mSelectionMetadata->iso(); }
+  QString exposureBias() const { return mSelectionMetadata->exposureBias(); }
+  QString focalLength() const { return mSelectionMetadata->focalLength(); }
+  QString exposureProgram() const { return mSelectionMetadata->exposureProgram(); }
+  QString flashMode() const { return mSelectionMetadata->flashMode(); }
+  QString meteringMode() const { return mSelectionMetadata->meteringMode(); }
+  QString whiteBalance() const { return mSelectionMetadata->whiteBalance(); }
+  QString model() const { return mSelectionMetadata->model(); }
+  QString lens() const { return mSelectionMetadata->lens(); }
+  QString creator() const { return mSelectionMetadata->creator(); }
+  QString keywords() const { return mSelectionMetadata->keywords(); }
+  QString jobTitle() const { return mSelectionMetadata->jobTitle(); }
+  QString contactAddress() const { return mSelectionMetadata->contactAddress(); }
+  QString contactCity() const { return mSelectionMetadata->contactCity(); }
+  QString contactState() const { return mSelectionMetadata->contactState(); }
+  QString contactPostalCode() const { return mSelectionMetadata->contactPostalCode(); }
+  QString contactCountry() const { return mSelectionMetadata->contactCountry(); }
+  QString contactPhone() const { return mSelectionMetadata->contactPhone(); }
+  QString contactEmail() const { return mSelectionMetadata->contactEmail(); }
+  QString contactWebsite() const { return mSelectionMetadata->contactWebsite(); }
+  QString headline() const { return mSelectionMetadata->headline(); }
+  QString description() const { return mSelectionMetadata->description(); }
+  QString subjectCode() const { return mSelectionMetadata->subjectCode(); }
+  QString descriptionWriter() const { return mSelectionMetadata->descriptionWriter(); }
+  QString intellectualGenre() const { return mSelectionMetadata->intellectualGenre(); }
+  QString sceneCode() const { return mSelectionMetadata->sceneCode(); }
+  QString sublocation() const { return mSelectionMetadata->sublocation(); }
+  QString locationCity() const { return mSelectionMetadata->locationCity(); }
+  QString locationState() const { return mSelectionMetadata->locationState(); }
+  QString locationCountry() const { return mSelectionMetadata->locationCountry(); }
+  QString title() const { return mSelectionMetadata->title(); }
+  QString jobIdentifier() const { return mSelectionMetadata->jobIdentifier(); }
+  QString instructions() const { return mSelectionMetadata->instructions(); }
+  QString creditline() const { return mSelectionMetadata->creditline(); }
+  QString source() const { return mSelectionMetadata->source(); }
+  QString copyright() const { return mSelectionMetadata->copyright(); }
+  QString usageTerms() const { return mSelectionMetadata->usageTerms(); }
+  QString copyrightURL() const { return mSelectionMetadata->copyrightURL(); }
 
   // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
   // The albums pane, made at start-up and shown in the host's browse panes while the module
@@ -805,8 +809,7 @@ class BRController : public QObject,
 
   // Edits and metadata.
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
-  ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
-  QString mFileName;
+  std::unique_ptr<BRSelectionMetadata> mSelectionMetadata;  // the merged metadata, its texts
   bool mPerformancePaneShown = false;
   QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
   BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
