@@ -131,6 +131,18 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(mSearchServices, std::move(edits));
+  BRSelectionMetadata::Module selection;
+  selection.changed = [this] { emit updateMetaDataPane(); };
+  mSelectionMetadata = std::make_unique<BRSelectionMetadata>(mSearchServices, std::move(selection));
+  BRSearchPanesControl::Module panes;
+  panes.host = [this] { return mHost; };
+  panes.preview = [this] { return mBrowsePreview.data(); };
+  panes.filterPaneExpanded = [this] { return isFilterPaneExpanded(); };
+  panes.metaDataPaneExpanded = [this] { return isMetaDataPaneExpanded(); };
+  panes.initializeFilterPane = [this](BRFilterPane* pane) { pane->initialize(this); };
+  panes.initializeMetaDataPane = [this](BRMetaDataPane* pane) { pane->initialize(this); };
+  panes.keepWhileActive = [this](const QMetaObject::Connection& connection) { mActiveConnections << connection; };
+  mSearchPanes = std::make_unique<BRSearchPanesControl>(mSearchServices, std::move(panes));
   mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
@@ -196,7 +208,7 @@ BRController::~BRController() {
   delete mModel;
   mModel = nullptr;
   mLocation->Release();
-  if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  mSelectionMetadata->releaseSelectedMetaDataProperties();
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
   delete mPreviewWatcher;  // unwatched before the controller's members go
@@ -206,8 +218,7 @@ BRController::~BRController() {
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
   if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
   if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
-  if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
-  if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
+  mSearchPanes->deleteUnshownPanes();
 }
 
 ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return mDiskCaches->getCacheParamsForPhoto(key, nullptr); }
@@ -265,7 +276,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   }
   startupFoldersPane();
   startupAlbumsPane();
-  setupSearchAndMetadataPanes();
+  mSearchPanes->setup();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(mPreviewServices, this, 2000, [this] {
@@ -359,7 +370,7 @@ void BRController::activate() {
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mFoldersPane != nullptr) mFoldersPane->activatePane();
     if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
-    showSearchAndMetadataPanes(true);
+    mSearchPanes->show(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
       mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, mViews.get(), &BRViewSwitcher::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
@@ -392,7 +403,7 @@ void BRController::deactivate() {
     if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }
-  showSearchAndMetadataPanes(false);
+  mSearchPanes->show(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();

@@ -19,6 +19,8 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
+#include "BRSearchPanesControl.h"
+#include "BRSelectionMetadata.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRControllerServices.h"
@@ -560,60 +562,63 @@ class BRController : public QObject,
   ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
 
   // ---- Metadata of the selection --------------------------------------------------------------
-  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
-  bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
-  ZRExploreMetadataProperties* selectedMetaDataProperties() const { return mSelectedMetadata; }
+  // The merged metadata and its texts (BRSelectionMetadata).
+  BRSelectionMetadata* selectionMetadata() const { return mSelectionMetadata.get(); }
+  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties) {
+    mSelectionMetadata->setSelectedMetaDataProperties(properties);
+  }
+  bool hasSelectedMetaDataProperties() const { return mSelectionMetadata->hasSelectedMetaDataProperties(); }
   void updateMetadataEditPane();
   void updateMetadataEditPane(const QList<ZRExploreKey>& keys);
-  void updateFileName(const QList<ZRExploreKey>& keys);
+  void updateFileName(const QList<ZRExploreKey>& keys) { mSelectionMetadata->updateFileName(keys); }
   void editMetaDataProperty(BREditMetaDataType type, const QVariant& value);
   bool editMetaDataAllowed(const QList<ZRExploreKey>& keys);
   void showInvalidGPSWarningMessage();
   int32_t getImageBounds(const ZRExploreKey& key, ZRRect& bounds);
-  QString fileName() const { return mFileName; }
-  QString dimensions() const;
-  QString userComment() const;
-  QString gps() const;
-  QString captureDate() const;
-  QString exposure() const;
-  QString iso() const;
-  QString exposureBias() const;
-  QString focalLength() const;
-  QString exposureProgram() const;
-  QString flashMode() const;
-  QString meteringMode() const;
-  QString whiteBalance() const;
-  QString model() const;
-  QString lens() const;
-  QString creator() const;
-  QString keywords() const;
-  QString jobTitle() const;
-  QString contactAddress() const;
-  QString contactCity() const;
-  QString contactState() const;
-  QString contactPostalCode() const;
-  QString contactCountry() const;
-  QString contactPhone() const;
-  QString contactEmail() const;
-  QString contactWebsite() const;
-  QString headline() const;
-  QString description() const;
-  QString subjectCode() const;
-  QString descriptionWriter() const;
-  QString intellectualGenre() const;
-  QString sceneCode() const;
-  QString sublocation() const;
-  QString locationCity() const;
-  QString locationState() const;
-  QString locationCountry() const;
-  QString title() const;
-  QString jobIdentifier() const;
-  QString instructions() const;
-  QString creditline() const;
-  QString source() const;
-  QString copyright() const;
-  QString usageTerms() const;
-  QString copyrightURL() const;
+  QString fileName() const { return mSelectionMetadata->fileName(); }
+  QString dimensions() const { return mSelectionMetadata->dimensions(); }
+  QString userComment() const { return mSelectionMetadata->userComment(); }
+  QString gps() const { return mSelectionMetadata->gps(); }
+  QString captureDate() const { return mSelectionMetadata->captureDate(); }
+  QString exposure() const { return mSelectionMetadata->exposure(); }
+  QString iso() const { return mSelectionMetadata->iso(); }
+  QString exposureBias() const { return mSelectionMetadata->exposureBias(); }
+  QString focalLength() const { return mSelectionMetadata->focalLength(); }
+  QString exposureProgram() const { return mSelectionMetadata->exposureProgram(); }
+  QString flashMode() const { return mSelectionMetadata->flashMode(); }
+  QString meteringMode() const { return mSelectionMetadata->meteringMode(); }
+  QString whiteBalance() const { return mSelectionMetadata->whiteBalance(); }
+  QString model() const { return mSelectionMetadata->model(); }
+  QString lens() const { return mSelectionMetadata->lens(); }
+  QString creator() const { return mSelectionMetadata->creator(); }
+  QString keywords() const { return mSelectionMetadata->keywords(); }
+  QString jobTitle() const { return mSelectionMetadata->jobTitle(); }
+  QString contactAddress() const { return mSelectionMetadata->contactAddress(); }
+  QString contactCity() const { return mSelectionMetadata->contactCity(); }
+  QString contactState() const { return mSelectionMetadata->contactState(); }
+  QString contactPostalCode() const { return mSelectionMetadata->contactPostalCode(); }
+  QString contactCountry() const { return mSelectionMetadata->contactCountry(); }
+  QString contactPhone() const { return mSelectionMetadata->contactPhone(); }
+  QString contactEmail() const { return mSelectionMetadata->contactEmail(); }
+  QString contactWebsite() const { return mSelectionMetadata->contactWebsite(); }
+  QString headline() const { return mSelectionMetadata->headline(); }
+  QString description() const { return mSelectionMetadata->description(); }
+  QString subjectCode() const { return mSelectionMetadata->subjectCode(); }
+  QString descriptionWriter() const { return mSelectionMetadata->descriptionWriter(); }
+  QString intellectualGenre() const { return mSelectionMetadata->intellectualGenre(); }
+  QString sceneCode() const { return mSelectionMetadata->sceneCode(); }
+  QString sublocation() const { return mSelectionMetadata->sublocation(); }
+  QString locationCity() const { return mSelectionMetadata->locationCity(); }
+  QString locationState() const { return mSelectionMetadata->locationState(); }
+  QString locationCountry() const { return mSelectionMetadata->locationCountry(); }
+  QString title() const { return mSelectionMetadata->title(); }
+  QString jobIdentifier() const { return mSelectionMetadata->jobIdentifier(); }
+  QString instructions() const { return mSelectionMetadata->instructions(); }
+  QString creditline() const { return mSelectionMetadata->creditline(); }
+  QString source() const { return mSelectionMetadata->source(); }
+  QString copyright() const { return mSelectionMetadata->copyright(); }
+  QString usageTerms() const { return mSelectionMetadata->usageTerms(); }
+  QString copyrightURL() const { return mSelectionMetadata->copyrightURL(); }
 
   // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
   // The albums pane, made at start-up and shown in the host's browse panes while the module
@@ -654,10 +659,10 @@ class BRController : public QObject,
   QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
   void revealPathInSources(const ZRQtPath& path);
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
-  // Made at start-up; the host shows them while the module is active (the filter pane in the
-  // browse panes, the metadata pane in the right panel).
-  BRFilterPane* filterPane() const;
-  BRMetaDataPane* metaDataPane() const;
+  // The filter and metadata panes (BRSearchPanesControl).
+  BRSearchPanesControl* searchPanes() const { return mSearchPanes.get(); }
+  BRFilterPane* filterPane() const { return mSearchPanes->filterPane(); }
+  BRMetaDataPane* metaDataPane() const { return mSearchPanes->metaDataPane(); }
   // The model's search node (borrowed), or null while a smart album is open.
   ZRExploreSearchNode* currentNodeForSearch() const;
   ZRExploreSearchNode* searchNode() const;
@@ -669,10 +674,10 @@ class BRController : public QObject,
   // Clear their argument, except while a smart album is the current strategy.
   void resetParams(ZRExploreSearchParams& params) const;
   void resetNode(ZRExploreSearchNode* node) const;
-  bool isExifPaneVisible() const;
-  void setExifPaneVisible(bool visible);
-  bool isIptcPaneVisible() const;
-  void setIptcPaneVisible(bool visible);
+  bool isExifPaneVisible() const { return mSearchPanes->isExifPaneVisible(); }
+  void setExifPaneVisible(bool visible) { mSearchPanes->setExifPaneVisible(visible); }
+  bool isIptcPaneVisible() const { return mSearchPanes->isIptcPaneVisible(); }
+  void setIptcPaneVisible(bool visible) { mSearchPanes->setIptcPaneVisible(visible); }
 
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
@@ -731,8 +736,6 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
-  void setupSearchAndMetadataPanes();
-  void showSearchAndMetadataPanes(bool show);
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
@@ -792,8 +795,7 @@ class BRController : public QObject,
   QPointer<BRAlbumsPane> mAlbumsPane;
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
-  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
-  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
+  std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes
   bool mOwnsOptionsBar = false;
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
@@ -807,8 +809,7 @@ class BRController : public QObject,
 
   // Edits and metadata.
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
-  ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
-  QString mFileName;
+  std::unique_ptr<BRSelectionMetadata> mSelectionMetadata;  // the merged metadata, its texts
   bool mPerformancePaneShown = false;
   QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
   BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
