@@ -82,6 +82,13 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mDocServices(services.documents),
       mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRZoomControl::Module zoom;
+  zoom.gridView = [this] { return isGridView(); };
+  zoom.detailView = [this] { return isDetailView(); };
+  zoom.compareView = [this] { return isCompareView(); };
+  zoom.grid = [this] { return mGridController.data(); };
+  zoom.zoomRequested = [this](int view, float mag) { emit zoomRequested(view, mag); };
+  mZoom = std::make_unique<BRZoomControl>(mServices.settings, std::move(zoom));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -345,7 +352,7 @@ void BRController::activate() {
       mActiveConnections << connect(sort, &MavrelSortComboBox::clicked, this, &BRController::sortOptionsClicked);
     }
     if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) {
-      setZoomSlider(slider);
+      mZoom->setZoomSlider(slider);
       initZoomSliderWidget();
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }

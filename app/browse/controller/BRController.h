@@ -21,6 +21,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
+#include "BRZoomControl.h"
 #include "BRControllerServices.h"
 
 #include <HBX/HBXTypes.h>
@@ -369,21 +370,15 @@ class BRController : public QObject,
   bool requiresReinit(BREditMetaDataType type) const;
   bool requiresReinit(BREditMetaDataType type, ZRExploreSearchNode* node) const;
   bool reinitThumbGrid(const ZRExploreKey& key);
-  // The host's small/big slider (null without one; tests put their own in place).
-  QSlider* zoomSlider() const;
-  void setZoomSlider(QSlider* slider) { mZoomSlider = slider; }
-  void initZoomSliderWidget();
-  void setZoomSliderValue(int value);
-  void updateZoomSliderByMag(float mag);
-  void onBiggerGridViewThumbnails();
-  void onSmallerGridViewThumbnails();
-  bool biggerGridViewThumbnailsPossible() const;
-  bool smallerGridViewThumbnailsPossible() const;
-  // The magnification at which the shown photo fits, times 100; tests put their own in place.
-  void setFitMagnificationProvider(std::function<int()> provider) { mFitPercent = std::move(provider); }
-  int fitPercent() const;
-  // Whether the detail and compare magnification stops at 200 percent instead of 400.
-  static bool limitedMagnification();
+  // The host's small/big slider: grid columns, detail and compare magnification.
+  BRZoomControl* zoom() const { return mZoom.get(); }
+  void initZoomSliderWidget() { mZoom->initZoomSliderWidget(); }
+  void setZoomSliderValue(int value) { mZoom->setZoomSliderValue(value); }
+  void updateZoomSliderByMag(float mag) { mZoom->updateZoomSliderByMag(mag); }
+  void onBiggerGridViewThumbnails() { mZoom->onBiggerGridViewThumbnails(); }
+  void onSmallerGridViewThumbnails() { mZoom->onSmallerGridViewThumbnails(); }
+  bool biggerGridViewThumbnailsPossible() const { return mZoom->biggerGridViewThumbnailsPossible(); }
+  bool smallerGridViewThumbnailsPossible() const { return mZoom->smallerGridViewThumbnailsPossible(); }
   void onPreviewModeIndexChanged(int index);
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
@@ -707,7 +702,7 @@ class BRController : public QObject,
   void onMenuRatingChanged();
   void onMenuColorChanged();
   void onMenuUserFlagChanged();
-  void onZoomSliderValueChanged(int value);
+  void onZoomSliderValueChanged(int value) { mZoom->onZoomSliderValueChanged(value); }
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
   // A photo's preview came in: the info shown for that photo is read again.
   void onItemImageReady(const ZRExploreKey& key);
@@ -783,8 +778,7 @@ class BRController : public QObject,
   QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
 
   // Sorting, zoom and view status.
-  QPointer<QSlider> mZoomSlider;
-  std::function<int()> mFitPercent;
+  std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
   QString mNumberOfItemsText;
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;

@@ -702,7 +702,7 @@ TEST_F(browse_views_grid, CountTextFollowsTheGridSelection) {
 TEST_F(browse_views_grid, GridSliderRunsInvertedFrom3To12AndStoresTheColumns) {
   open({"a.jpg"});
   QSlider slider;
-  mController->setZoomSlider(&slider);
+  mController->zoom()->setZoomSlider(&slider);
   KLSettings::sharedInstance()->setLastBrowseGridSetting(40);  // out of range in the store
   mController->initZoomSliderWidget();
   EXPECT_EQ(3, slider.minimum());
@@ -732,8 +732,8 @@ TEST_F(browse_views_grid, GridSliderRunsInvertedFrom3To12AndStoresTheColumns) {
 TEST_F(browse_views_grid, DetailSliderMinimumIsFitAndStoresZero) {
   open({"a.jpg"});
   QSlider slider;
-  mController->setZoomSlider(&slider);
-  mController->setFitMagnificationProvider([] { return 37; });
+  mController->zoom()->setZoomSlider(&slider);
+  mController->zoom()->setFitMagnificationProvider([] { return 37; });
   select({"a.jpg"});
   ASSERT_EQ(0, mController->openDetailView(false));
   QList<float> zooms;
@@ -741,7 +741,7 @@ TEST_F(browse_views_grid, DetailSliderMinimumIsFitAndStoresZero) {
                    [&](int view, float mag) { if (view == 1) zooms << mag; });
   mController->initZoomSliderWidget();
   EXPECT_EQ(37, slider.minimum());
-  EXPECT_EQ(BRController::limitedMagnification() ? 200 : 400, slider.maximum());
+  EXPECT_EQ(BRZoomControl::limitedMagnification() ? 200 : 400, slider.maximum());
   mController->setZoomSliderValue(150);
   EXPECT_EQ(150.0f, KLSettings::sharedInstance()->lastPreviewZoomSetting());
   mController->setZoomSliderValue(37);
