@@ -22,6 +22,7 @@
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRZoomControl.h"
+#include "BRItemCountStatus.h"
 #include "BRControllerServices.h"
 
 #include <HBX/HBXTypes.h>
@@ -106,18 +107,6 @@ typedef __ZRImage ZRImage;
 // A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
 constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
 constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
-
-// The counts behind the item-count text of the options bar.
-struct BRItemCounts {
-  ViewMode view = 0;           // 0 grid, 1 or 2 detail, 3 compare
-  int32_t total = 0;           // T: the grid's items
-  int32_t selected = 0;        // S
-  int32_t setAside = 0;        // X: selected items that are no photos (detail: not showable)
-  int32_t selectionCount = 0;  // the grid's selection count
-  int32_t currentPosition = 0; // grid position of the grid's current item
-  int32_t shownIndex = -1;     // index of the shown photo in the sorted selection; -1 not in it
-  bool hasShown = false;       // a photo is shown (detail or compare)
-};
 
 // Where the default source comes from. Each has a default that asks the system; tests put
 // their own in place.
@@ -278,12 +267,10 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   // Their catalogue identifiers; a failed look-up is answered, with the identifiers so far.
   int32_t getSelectedGuidsForView(bool allItems, QList<QString>& guids) const;
-  // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
-  // view by the photos before and after the shown one; else by the grid's selectable items
-  // before and after the most selected one. Then the view-mode buttons.
-  void updateNavigationButtonStates();
+  // The options bar's arrows, then the view-mode buttons (BRItemCountStatus.h).
+  void updateNavigationButtonStates() { mItemCount->updateNavigationButtonStates(); }
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
-  void updateViewModeButtons(bool enabled);
+  void updateViewModeButtons(bool enabled) { mItemCount->updateViewModeButtons(enabled); }
   // Photos back from the trash: in the grid they alone are selected, and shown.
   void setSelectionForRestore(KLFileOpMsg& message);
   // Selects the restored files when the grid lists them all, else tries again shortly.
@@ -382,17 +369,12 @@ class BRController : public QObject,
   void onPreviewModeIndexChanged(int index);
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
-  void updateNumberOfItems();
+  // The options bar and its item count.
+  BRItemCountStatus* itemCount() const { return mItemCount.get(); }
+  void updateNumberOfItems() { mItemCount->updateNumberOfItems(); }
   // After a file rename (the old and the new path): the Photo view names the photo anew,
   // the metadata shown follows, and the Photo view's list holds the new key.
   void updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath);
-  static QString numberOfItemsText(const BRItemCounts& counts);
-  QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
-  void setTotalItemCount(int32_t count) { mTotalItems = count; }
-  int32_t totalItemCount() const;
-  // The options bar with the breadcrumbs, the item count and the arrows (made on first use,
-  // owned by the controller unless the host takes it).
-  MavrelBrowseOptionsBar* browseOptionsBar();
   // The recent folders pane, made at start-up and shown in the host's browse panes while
   // the module is active.
   BRRecentPane* recentPane() const;
@@ -779,16 +761,13 @@ class BRController : public QObject,
 
   // Sorting, zoom and view status.
   std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
-  QString mNumberOfItemsText;
-  int32_t mTotalItems = -1;  // -1: the grid's key count
-  QPointer<MavrelBrowseOptionsBar> mOptionsBar;
+  std::unique_ptr<BRItemCountStatus> mItemCount;  // the options bar, its count and arrows
   QPointer<BRRecentPane> mRecentPane;
   QPointer<BRAlbumsPane> mAlbumsPane;
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
   QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
-  bool mOwnsOptionsBar = false;
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   int32_t mFavoritePreviewPauses = 0;                  // pauses of the bridge's client not yet resumed

@@ -1,4 +1,4 @@
-// BRController: the sort, the preview mode, the view-mode buttons and the item-count text.
+// BRController: the sort, the preview mode, and the views after a file rename.
 #include "BRController.h"
 #include "BRDetailViewIterator.h"
 
@@ -131,7 +131,7 @@ bool BRController::reinitThumbGrid(const ZRExploreKey& key) {
   return true;
 }
 
-// ---- Preview mode and view-mode buttons ---------------------------------------------------------------
+// ---- Preview mode ---------------------------------------------------------------------------------------
 
 void BRController::onPreviewModeIndexChanged(int index) {
   QComboBox* modes = mHost != nullptr ? mHost->previewModeComboBox() : nullptr;
@@ -155,40 +155,7 @@ void BRController::setPreviewModeVisible(bool visible) {
 
 bool BRController::isPreviewModeVisible() const { return mServices.settings().mBrowsePreviewModeVisible; }
 
-// ---- Item count -----------------------------------------------------------------------------------------
-
-int32_t BRController::totalItemCount() const {
-  if (mTotalItems >= 0) return mTotalItems;
-  return mGridController != nullptr ? mGridController->gridKeysCount() : 0;
-}
-
-QString BRController::numberOfItemsText(const BRItemCounts& c) {
-  if (c.selected == 0) return tr("%1 %2").arg(c.total).arg(c.total == 1 ? tr("Item") : tr("Items"));
-  if (c.view == 0) return tr("%1 Selected - %2 Total").arg(c.selected).arg(c.total);
-  if (c.selectionCount == 1 || c.selected == 1)
-    return tr("%1 of %2").arg(c.currentPosition - c.setAside).arg(c.total - c.setAside);
-  const int32_t index = !c.hasShown ? 0 : c.shownIndex >= 0 ? c.shownIndex + 1 : c.selected;
-  return tr("%1 of %2 Selected - %3 Total").arg(index).arg(c.selected).arg(c.total);
-}
-
-void BRController::updateNumberOfItems() {
-  BRGridController* grid = mGridController;
-  BRItemCounts counts;
-  counts.view = isDetailView() ? 1 : isCompareView() ? 3 : 0;
-  counts.total = totalItemCount();
-  if (grid != nullptr) {
-    counts.selectionCount = grid->browserSelectionCount();
-    counts.selected = counts.selectionCount;
-    counts.setAside = counts.selectionCount - grid->supportedSelectionKeys().size();
-    const ZRExploreKey current = grid->getCurrentItemKey();
-    counts.currentPosition = current.isValid() ? grid->getGridItemPosition(current) + 1 : 0;
-    const ZRExploreKey shown = isDetailView() ? mViews->detailKey() : isCompareView() ? grid->mostSelectedKey() : ZRExploreKey();
-    counts.hasShown = shown.isValid();
-    counts.shownIndex = counts.hasShown ? grid->sortedSelectionKeys().indexOf(shown) : -1;
-  }
-  mNumberOfItemsText = numberOfItemsText(counts);
-  browseOptionsBar()->setNumberOfItemsText(mNumberOfItemsText);
-}
+// ---- After a rename -------------------------------------------------------------------------------------
 
 void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath) {
   if (mModel == nullptr) return;
@@ -204,42 +171,6 @@ void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQt
   }
   // The photo whose metadata shows is read again under its new name.
   if (shown || newKey == mInfoKey) emit scheduleMetadataUpdate(QList<ZRExploreKey>{newKey});
-}
-
-void BRController::updateNavigationButtonStates() {
-  BRGridController* grid = mGridController;
-  bool left = false;
-  bool right = false;
-  if (grid != nullptr) {
-    const int32_t selected = grid->browserSelectionCount();
-    const bool wholeOrNothing = selected == 0 || selected == grid->gridKeysCount();
-    BRDetailViewIterator* iterator = mViews->detailViewIterator();
-    if (isDetailView() && iterator != nullptr) {
-      left = iterator->hasPrevious();
-      right = iterator->hasNext();
-    } else if (isCompareView() || !wholeOrNothing) {
-      left = grid->previousSelectableItem().isValid();
-      right = grid->nextSelectableItem().isValid();
-    }
-  }
-  browseOptionsBar()->setArrowButtonsEnabled(left, right);
-  // The views of one photo need a photo to show.
-  updateViewModeButtons(grid != nullptr && grid->firstPhotoKey().isValid());
-}
-
-void BRController::updateViewModeButtons(bool enabled) {
-  MavrelViewModeWidget* modes = mHost != nullptr ? mHost->viewModeWidget() : nullptr;
-  if (modes == nullptr) return;
-  // The thumbnails button always leads back to the grid.
-  for (int mode : {1, 2, 3}) modes->setViewModeButtonEnabled(mode, enabled);
-}
-
-MavrelBrowseOptionsBar* BRController::browseOptionsBar() {
-  if (mOptionsBar == nullptr) {
-    mOptionsBar = new MavrelBrowseOptionsBar();
-    mOwnsOptionsBar = true;
-  }
-  return mOptionsBar;
 }
 
 void BRController::setShowCellID(bool show) {

@@ -684,7 +684,7 @@ TEST(browse_views, ItemCountTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(QString::fromLatin1(c.text), BRController::numberOfItemsText(c.counts));
+    EXPECT_EQ(QString::fromLatin1(c.text), BRItemCountStatus::numberOfItemsText(c.counts));
   }
 }
 
@@ -693,10 +693,10 @@ using browse_views_grid = browse_edits_photos;
 TEST_F(browse_views_grid, CountTextFollowsTheGridSelection) {
   // The opened folder's result and each selection change update the count themselves.
   open({"a.jpg", "b.jpg", "c.jpg"});
-  EXPECT_EQ(QStringLiteral("3 Items"), mController->currentNumberOfItemsText());
+  EXPECT_EQ(QStringLiteral("3 Items"), mController->itemCount()->currentNumberOfItemsText());
   select({"a.jpg", "c.jpg"});
-  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->currentNumberOfItemsText());
-  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->browseOptionsBar()->numberOfItemsText());
+  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->itemCount()->currentNumberOfItemsText());
+  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->itemCount()->browseOptionsBar()->numberOfItemsText());
 }
 
 TEST_F(browse_views_grid, GridSliderRunsInvertedFrom3To12AndStoresTheColumns) {

@@ -13,18 +13,18 @@
 
 namespace {
 
-enum class View { grid, detail, compare };
+enum class ZoomView { grid, detail, compare };
 
-struct Fixture {
+struct ZoomFixture {
   QApplication* app = apptest::App();  // before the slider
   KLSettings settings;
   QSlider slider;
-  View view = View::grid;
+  ZoomView view = ZoomView::grid;
   int fit = 37;
   QList<QPair<int, float>> zooms;
   BRZoomControl zoom;
 
-  Fixture() : zoom(KLServiceAsk<KLSettings&>::of(settings), module()) {
+  ZoomFixture() : zoom(KLServiceAsk<KLSettings&>::of(settings), module()) {
     zoom.setZoomSlider(&slider);
     zoom.setFitMagnificationProvider([this] { return fit; });
     QObject::connect(&slider, &QSlider::valueChanged, &zoom, &BRZoomControl::onZoomSliderValueChanged);
@@ -32,9 +32,9 @@ struct Fixture {
 
   BRZoomControl::Module module() {
     BRZoomControl::Module m;
-    m.gridView = [this] { return view == View::grid; };
-    m.detailView = [this] { return view == View::detail; };
-    m.compareView = [this] { return view == View::compare; };
+    m.gridView = [this] { return view == ZoomView::grid; };
+    m.detailView = [this] { return view == ZoomView::detail; };
+    m.compareView = [this] { return view == ZoomView::compare; };
     m.grid = [] { return nullptr; };
     m.zoomRequested = [this](int shown, float mag) { zooms << qMakePair(shown, mag); };
     return m;
@@ -45,9 +45,9 @@ struct Fixture {
 }  // namespace
 
 TEST(browse_zoom_control, TheViewAndTheFitAreReadWhenAskedNotWhenMade) {
-  Fixture f;
+  ZoomFixture f;
   // Made in the grid; the detail view is shown by the time the slider is set up.
-  f.view = View::detail;
+  f.view = ZoomView::detail;
   f.settings.setLastPreviewZoomSetting(0.0f);
   f.zoom.initZoomSliderWidget();
   EXPECT_EQ(37, f.slider.minimum());
@@ -65,7 +65,7 @@ TEST(browse_zoom_control, TheViewAndTheFitAreReadWhenAskedNotWhenMade) {
 
 TEST(browse_zoom_control, EachViewStepsStoresAndTellsItsOwnWay) {
   struct Case {
-    View view;
+    ZoomView view;
     int start;            // the slider's value before the step
     int afterBigger;      // the value after one bigger step
     float storedZoom;     // "LastPreviewZoomSettingV3" after the step (-1: left alone)
@@ -74,14 +74,14 @@ TEST(browse_zoom_control, EachViewStepsStoresAndTellsItsOwnWay) {
   };
   const Case cases[] = {
       // Bigger thumbnails are fewer columns; the grid tells no view.
-      {View::grid, 7, 6, -1.0f, 6, {}},
-      {View::detail, 100, 110, 110.0f, -1, {{1, 1.1f}}},
+      {ZoomView::grid, 7, 6, -1.0f, 6, {}},
+      {ZoomView::detail, 100, 110, 110.0f, -1, {{1, 1.1f}}},
       // The compare view is told but stores nothing.
-      {View::compare, 100, 110, -1.0f, -1, {{3, 1.1f}}},
+      {ZoomView::compare, 100, 110, -1.0f, -1, {{3, 1.1f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.view));
-    Fixture f;
+    ZoomFixture f;
     f.view = c.view;
     f.settings.setLastBrowseGridSetting(c.start);
     f.settings.setLastPreviewZoomSetting(static_cast<float>(c.start));
@@ -98,14 +98,14 @@ TEST(browse_zoom_control, EachViewStepsStoresAndTellsItsOwnWay) {
     EXPECT_EQ(c.storedColumns, f.settings.lastBrowseGridSetting());
     EXPECT_EQ(c.told, f.zooms);
     // At the bigger end no bigger step is offered, a smaller one is.
-    f.slider.setValue(c.view == View::grid ? f.slider.minimum() : f.slider.maximum());
+    f.slider.setValue(c.view == ZoomView::grid ? f.slider.minimum() : f.slider.maximum());
     EXPECT_FALSE(f.zoom.biggerGridViewThumbnailsPossible());
     EXPECT_TRUE(f.zoom.smallerGridViewThumbnailsPossible());
   }
 }
 
 TEST(browse_zoom_control, WithoutASliderNothingIsOfferedOrStored) {
-  Fixture f;
+  ZoomFixture f;
   f.zoom.setZoomSlider(nullptr);
   f.settings.setLastBrowseGridSetting(5);
   f.zoom.initZoomSliderWidget();
