@@ -82,6 +82,21 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mDocServices(services.documents),
       mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRZoomControl::Module zoom;
+  zoom.gridView = [this] { return isGridView(); };
+  zoom.detailView = [this] { return isDetailView(); };
+  zoom.compareView = [this] { return isCompareView(); };
+  zoom.grid = [this] { return mGridController.data(); };
+  zoom.zoomRequested = [this](int view, float mag) { emit zoomRequested(view, mag); };
+  mZoom = std::make_unique<BRZoomControl>(mServices.settings, std::move(zoom));
+  BRItemCountStatus::Module counts;
+  counts.grid = [this] { return mGridController.data(); };
+  counts.detailView = [this] { return isDetailView(); };
+  counts.compareView = [this] { return isCompareView(); };
+  counts.detailKey = [this] { return mViews->detailKey(); };
+  counts.detailIterator = [this] { return mViews->detailViewIterator(); };
+  counts.viewModes = [this]() -> MavrelViewModeWidget* { return mHost != nullptr ? mHost->viewModeWidget() : nullptr; };
+  mItemCount = std::make_unique<BRItemCountStatus>(std::move(counts));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -213,7 +228,7 @@ BRController::~BRController() {
   removePreviewGenerator();
   delete mPreviewWatcher;  // unwatched before the controller's members go
   mPreviewWatcher = nullptr;
-  if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
+  mItemCount->releaseOptionsBar();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
   if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
@@ -356,7 +371,7 @@ void BRController::activate() {
       mActiveConnections << connect(sort, &MavrelSortComboBox::clicked, this, &BRController::sortOptionsClicked);
     }
     if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) {
-      setZoomSlider(slider);
+      mZoom->setZoomSlider(slider);
       initZoomSliderWidget();
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
@@ -515,7 +530,7 @@ void BRController::setupToolWellShortcuts() {
   mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
   // The breadcrumb bar, with the item count, is every shortcut's options bar, and the tool
   // well shows it while the module is active.
-  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  MavrelBrowseOptionsBar* bar = mItemCount->browseOptionsBar();
   for (const Shortcut& shortcut : shortcuts) {
     MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
     connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
@@ -562,7 +577,7 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
 // ---- Breadcrumbs -----------------------------------------------------------------------------------------
 
 BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
-  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  MavrelBrowseOptionsBar* bar = mItemCount->browseOptionsBar();
   auto* manager = new BRBreadcrumbMgr(mServices, this, bar);
   manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
     key = mViews->detailKey();

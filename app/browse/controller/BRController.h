@@ -23,6 +23,8 @@
 #include "BRSelectionMetadata.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
+#include "BRZoomControl.h"
+#include "BRItemCountStatus.h"
 #include "BRControllerServices.h"
 
 #include <HBX/HBXTypes.h>
@@ -107,18 +109,6 @@ typedef __ZRImage ZRImage;
 // A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
 constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
 constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
-
-// The counts behind the item-count text of the options bar.
-struct BRItemCounts {
-  ViewMode view = 0;           // 0 grid, 1 or 2 detail, 3 compare
-  int32_t total = 0;           // T: the grid's items
-  int32_t selected = 0;        // S
-  int32_t setAside = 0;        // X: selected items that are no photos (detail: not showable)
-  int32_t selectionCount = 0;  // the grid's selection count
-  int32_t currentPosition = 0; // grid position of the grid's current item
-  int32_t shownIndex = -1;     // index of the shown photo in the sorted selection; -1 not in it
-  bool hasShown = false;       // a photo is shown (detail or compare)
-};
 
 // Where the default source comes from. Each has a default that asks the system; tests put
 // their own in place.
@@ -279,12 +269,10 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   // Their catalogue identifiers; a failed look-up is answered, with the identifiers so far.
   int32_t getSelectedGuidsForView(bool allItems, QList<QString>& guids) const;
-  // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
-  // view by the photos before and after the shown one; else by the grid's selectable items
-  // before and after the most selected one. Then the view-mode buttons.
-  void updateNavigationButtonStates();
+  // The options bar's arrows, then the view-mode buttons (BRItemCountStatus.h).
+  void updateNavigationButtonStates() { mItemCount->updateNavigationButtonStates(); }
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
-  void updateViewModeButtons(bool enabled);
+  void updateViewModeButtons(bool enabled) { mItemCount->updateViewModeButtons(enabled); }
   // Photos back from the trash: in the grid they alone are selected, and shown.
   void setSelectionForRestore(KLFileOpMsg& message);
   // Selects the restored files when the grid lists them all, else tries again shortly.
@@ -371,35 +359,24 @@ class BRController : public QObject,
   bool requiresReinit(BREditMetaDataType type) const;
   bool requiresReinit(BREditMetaDataType type, ZRExploreSearchNode* node) const;
   bool reinitThumbGrid(const ZRExploreKey& key);
-  // The host's small/big slider (null without one; tests put their own in place).
-  QSlider* zoomSlider() const;
-  void setZoomSlider(QSlider* slider) { mZoomSlider = slider; }
-  void initZoomSliderWidget();
-  void setZoomSliderValue(int value);
-  void updateZoomSliderByMag(float mag);
-  void onBiggerGridViewThumbnails();
-  void onSmallerGridViewThumbnails();
-  bool biggerGridViewThumbnailsPossible() const;
-  bool smallerGridViewThumbnailsPossible() const;
-  // The magnification at which the shown photo fits, times 100; tests put their own in place.
-  void setFitMagnificationProvider(std::function<int()> provider) { mFitPercent = std::move(provider); }
-  int fitPercent() const;
-  // Whether the detail and compare magnification stops at 200 percent instead of 400.
-  static bool limitedMagnification();
+  // The host's small/big slider: grid columns, detail and compare magnification.
+  BRZoomControl* zoom() const { return mZoom.get(); }
+  void initZoomSliderWidget() { mZoom->initZoomSliderWidget(); }
+  void setZoomSliderValue(int value) { mZoom->setZoomSliderValue(value); }
+  void updateZoomSliderByMag(float mag) { mZoom->updateZoomSliderByMag(mag); }
+  void onBiggerGridViewThumbnails() { mZoom->onBiggerGridViewThumbnails(); }
+  void onSmallerGridViewThumbnails() { mZoom->onSmallerGridViewThumbnails(); }
+  bool biggerGridViewThumbnailsPossible() const { return mZoom->biggerGridViewThumbnailsPossible(); }
+  bool smallerGridViewThumbnailsPossible() const { return mZoom->smallerGridViewThumbnailsPossible(); }
   void onPreviewModeIndexChanged(int index);
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
-  void updateNumberOfItems();
+  // The options bar and its item count.
+  BRItemCountStatus* itemCount() const { return mItemCount.get(); }
+  void updateNumberOfItems() { mItemCount->updateNumberOfItems(); }
   // After a file rename (the old and the new path): the Photo view names the photo anew,
   // the metadata shown follows, and the Photo view's list holds the new key.
   void updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath);
-  static QString numberOfItemsText(const BRItemCounts& counts);
-  QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
-  void setTotalItemCount(int32_t count) { mTotalItems = count; }
-  int32_t totalItemCount() const;
-  // The options bar with the breadcrumbs, the item count and the arrows (made on first use,
-  // owned by the controller unless the host takes it).
-  MavrelBrowseOptionsBar* browseOptionsBar();
   // The recent folders pane, made at start-up and shown in the host's browse panes while
   // the module is active.
   BRRecentPane* recentPane() const;
@@ -712,7 +689,7 @@ class BRController : public QObject,
   void onMenuRatingChanged();
   void onMenuColorChanged();
   void onMenuUserFlagChanged();
-  void onZoomSliderValueChanged(int value);
+  void onZoomSliderValueChanged(int value) { mZoom->onZoomSliderValueChanged(value); }
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
   // A photo's preview came in: the info shown for that photo is read again.
   void onItemImageReady(const ZRExploreKey& key);
@@ -786,17 +763,13 @@ class BRController : public QObject,
   QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
 
   // Sorting, zoom and view status.
-  QPointer<QSlider> mZoomSlider;
-  std::function<int()> mFitPercent;
-  QString mNumberOfItemsText;
-  int32_t mTotalItems = -1;  // -1: the grid's key count
-  QPointer<MavrelBrowseOptionsBar> mOptionsBar;
+  std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
+  std::unique_ptr<BRItemCountStatus> mItemCount;  // the options bar, its count and arrows
   QPointer<BRRecentPane> mRecentPane;
   QPointer<BRAlbumsPane> mAlbumsPane;
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
   std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes
-  bool mOwnsOptionsBar = false;
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   int32_t mFavoritePreviewPauses = 0;                  // pauses of the bridge's client not yet resumed
