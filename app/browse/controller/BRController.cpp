@@ -82,6 +82,13 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mDocServices(services.documents),
       mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRInfoNavigatorControl::Module info;
+  info.model = [this] { return mModel; };
+  info.grid = [this] { return mGridController.data(); };
+  info.detailView = [this] { return mViews->detailViewController(); };
+  info.isDetailView = [this] { return isDetailView(); };
+  info.detailKey = [this] { return mViews->detailKey(); };
+  mInfoNavigator = std::make_unique<BRInfoNavigatorControl>(mHost, mServices, std::move(info));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -415,10 +422,7 @@ void BRController::shutdown() {
   if (mBrowsePreview != nullptr) mBrowsePreview->shutdown();
   mDiskCaches->sync();
   if (mModel != nullptr) mModel->shutdown();
-  if (mInfoNavigator != nullptr) {
-    teardownInfoNavigator();
-    delete mInfoNavigator.data();
-  }
+  mInfoNavigator->shutdown();
   mChanges->stopKickStart();
 }
 

@@ -14,6 +14,7 @@
 #include "BREditMetaDataMsg.h"
 #include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
+#include "BRInfoNavigatorControl.h"
 #include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -79,7 +80,6 @@ class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
-class MavrelNavigatorLoupeControlsWidget;
 class MavrelToolOptionsBar;
 class QSlider;
 class ZRExploreMetadataProperties;
@@ -539,25 +539,16 @@ class BRController : public QObject,
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
   BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
 
-  // ---- Info navigator (BRControllerInfoNavigator.cpp) -------------------------------------------
+  // ---- Info navigator (BRInfoNavigatorControl.h) ----------------------------------------------
   // The browse module's page of the window's navigator pane, made by the first set-up.
-  // `infoOnly` (grid and compare view) leaves the info tab alone and selects it, keeping
-  // the tab last chosen for the photo view in the settings.
-  void setupInfoNavigator(bool infoOnly);
+  void setupInfoNavigator(bool infoOnly) { mInfoNavigator->setupInfoNavigator(infoOnly); }
   // The info tab shows the photo's facts; emptied for a key that is no photo.
-  void loadInfoNavigator(const ZRExploreKey& key);
-  // The Info tab names the photo the view points at: the detail view's, else the grid's
-  // most selected one (none without a selection).
-  void loadInfoNavigatorForView();
+  void loadInfoNavigator(const ZRExploreKey& key) { mInfoNavigator->loadInfoNavigator(key); }
   // The tabs as the other modules' pages have them.
-  void deactivateInfoNavigator();
-  void teardownInfoNavigator();
-  void bringBrowseNavigatorToFront();
-  // The tab last chosen ("NavigatorModeType").
-  void selectNavigatorTabFromSettings();
-  MavrelNavigatorLoupeControlsWidget* infoNavigatorWidget() const;
-  // The photo whose facts the info tab shows (invalid when none).
-  ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
+  void deactivateInfoNavigator() { mInfoNavigator->deactivateInfoNavigator(); }
+  void teardownInfoNavigator() { mInfoNavigator->teardownInfoNavigator(); }
+  void bringBrowseNavigatorToFront() { mInfoNavigator->bringBrowseNavigatorToFront(); }
+  BRInfoNavigatorControl* infoNavigator() const { return mInfoNavigator.get(); }
 
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
@@ -801,9 +792,7 @@ class BRController : public QObject,
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
   // Info navigator.
-  QPointer<MavrelNavigatorLoupeControlsWidget> mInfoNavigator;  // the navigator's once added
-  QList<QMetaObject::Connection> mInfoNavigatorConnections;
-  ZRExploreKey mInfoKey;
+  std::unique_ptr<BRInfoNavigatorControl> mInfoNavigator;  // its page made by the first set-up
 
   // Edits and metadata.
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
