@@ -89,6 +89,10 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   info.isDetailView = [this] { return isDetailView(); };
   info.detailKey = [this] { return mViews->detailKey(); };
   mInfoNavigator = std::make_unique<BRInfoNavigatorControl>(mHost, mServices, std::move(info));
+  BRPerformanceOverlay::Module performance;
+  performance.centralWidget = [this]() -> QWidget* { return mBrowsePreview.data(); };
+  performance.clearRamCache = [this] { onClearRamCache(); };
+  mPerformance = std::make_unique<BRPerformanceOverlay>(std::move(performance));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);

@@ -15,6 +15,7 @@
 #include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
 #include "BRInfoNavigatorControl.h"
+#include "BRPerformanceOverlay.h"
 #include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -131,7 +132,6 @@ struct BRDefaultSourceProviders {
   static BRDefaultSourceProviders systemProviders(const BRServices& services);
 };
 
-class QLabel;
 class QMenu;
 
 class BRController : public QObject,
@@ -311,13 +311,11 @@ class BRController : public QObject,
   }
   void removePhotoFromDiskCache(const ZRQtPath& path) { mDiskCaches->removePhotoFromDiskCache(path); }
 
-  // The developers' performance overlay over the central widget: made once when shown,
-  // removed when hidden; the shown flag follows every call.
-  void configurePerformancePane(bool show);
-  bool isPerformancePaneShown() const { return mPerformancePaneShown; }
-  QLabel* performanceOverlay() const;
+  // The developers' performance overlay over the central widget (BRPerformanceOverlay.h).
+  void configurePerformancePane(bool show) { mPerformance->configurePerformancePane(show); }
   // Sets the overlay's text while it exists.
-  void setPerformanceData(const QString& html);
+  void setPerformanceData(const QString& html) { mPerformance->setPerformanceData(html); }
+  BRPerformanceOverlay* performance() const { return mPerformance.get(); }
 
   // ---- Previews and catalogue changes ---------------------------------------------------------
   void message(const QList<ZRExploreServiceChange>& changes) override;
@@ -693,7 +691,7 @@ class BRController : public QObject,
   void onGridViewItemsInitialzied();
   void onClearRamCache();
   // The overlay's text as plain lines in the log; nothing when it is empty.
-  void onLogPerformance();
+  void onLogPerformance() { mPerformance->onLogPerformance(); }
   void onBrowseItemMetaDataChanged(const ZRExploreKey& key, const BItemMetadataParams& params);
   void onMenuRatingChanged();
   void onMenuColorChanged();
@@ -798,8 +796,7 @@ class BRController : public QObject,
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
   ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
   QString mFileName;
-  bool mPerformancePaneShown = false;
-  QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
+  std::unique_ptr<BRPerformanceOverlay> mPerformance;  // the developers' overlay
   BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
   BRPresetBrowserContextMenuContext* mPresetMenuContext = nullptr;  // one reference
 };

@@ -660,9 +660,9 @@ TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   ASSERT_NE(nullptr, controller);
   ASSERT_NE(nullptr, controller->gridController());
   controller->configurePerformancePane(true);
-  ASSERT_NE(nullptr, controller->performanceOverlay());
+  ASSERT_NE(nullptr, controller->performance()->performanceOverlay());
   plugin->onUpdatePerformanceStats();
-  const QString text = controller->performanceOverlay()->text();
+  const QString text = controller->performance()->performanceOverlay()->text();
   EXPECT_TRUE(text.startsWith(QStringLiteral("<span style=\"color: white; font-size: 9pt;\">Cache Size: 0<br/>Queue Size: 0<br/>")))
       << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Composite"))) << text.toStdString();
@@ -675,13 +675,13 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   auto overlays = [this] { return mPreview->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size(); };
   const int before = overlays();
   controller->configurePerformancePane(true);
-  QLabel* first = controller->performanceOverlay();
+  QLabel* first = controller->performance()->performanceOverlay();
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(mPreview.get(), first->parentWidget());
   controller->configurePerformancePane(true);
-  EXPECT_EQ(first, controller->performanceOverlay());
+  EXPECT_EQ(first, controller->performance()->performanceOverlay());
   EXPECT_EQ(before + 1, overlays());
-  EXPECT_TRUE(controller->isPerformancePaneShown());
+  EXPECT_TRUE(controller->performance()->isPerformancePaneShown());
   auto* nuke = first->findChild<QPushButton*>(QStringLiteral("nukeRamCache"));
   auto* log = first->findChild<QPushButton*>(QStringLiteral("logPerformance"));
   ASSERT_NE(nullptr, nuke);
@@ -697,10 +697,10 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
     EXPECT_EQ(1, capture.count("Deleting the Browse RAM cache."));
   }
   controller->configurePerformancePane(false);
-  EXPECT_EQ(nullptr, controller->performanceOverlay());
+  EXPECT_EQ(nullptr, controller->performance()->performanceOverlay());
   EXPECT_EQ(before, overlays());
   controller->configurePerformancePane(false);
-  EXPECT_FALSE(controller->isPerformancePaneShown());
+  EXPECT_FALSE(controller->performance()->isPerformancePaneShown());
   // The debug dialog shows the controller's flag and applies its check box on OK.
   {
     BRDebugDialog dialog(nullptr, controller->services().settings(), controller.get());
@@ -710,8 +710,8 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
     box->setChecked(true);
     dialog.onOK();
   }
-  EXPECT_TRUE(controller->isPerformancePaneShown());
-  EXPECT_NE(nullptr, controller->performanceOverlay());
+  EXPECT_TRUE(controller->performance()->isPerformancePaneShown());
+  EXPECT_NE(nullptr, controller->performance()->performanceOverlay());
   EXPECT_TRUE(BRDebugDialog(nullptr, controller->services().settings(), controller.get())
                   .findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"))
                   ->isChecked());
