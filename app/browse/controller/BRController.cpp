@@ -93,6 +93,15 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   performance.centralWidget = [this]() -> QWidget* { return mBrowsePreview.data(); };
   performance.clearRamCache = [this] { onClearRamCache(); };
   mPerformance = std::make_unique<BRPerformanceOverlay>(std::move(performance));
+  BRToolWellShortcuts::Module shortcuts;
+  shortcuts.openStandardFolder = [this](const QString& folder, const QString& name) { openStandardFolder(folder, name); };
+  shortcuts.openFavorites = [this](bool resetSearch) { openFavorites(resetSearch); };
+  shortcuts.openDrivesOverview = [this](bool resetSearch) { openDrivesOverview(resetSearch); };
+  shortcuts.openCloudSourcesOverview = [this](bool resetSearch) { openCloudSourcesOverview(resetSearch); };
+  shortcuts.openAlbumsOverview = [this](bool resetSearch) { openAlbumsOverview(resetSearch); };
+  shortcuts.openGridView = [this] { openGridView(); };
+  shortcuts.optionsBar = [this] { return browseOptionsBar(); };
+  mShortcuts = std::make_unique<BRToolWellShortcuts>(mHost, std::move(shortcuts));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -455,14 +464,6 @@ bool BRController::isMetaDataPaneExpanded() const { return mServices.settings().
 
 // ---- Tool well ----------------------------------------------------------------------------------------
 
-MavrelToolButton* BRController::createShortcut(const QString& iconResource, const QString& toolTip) {
-  auto* button = new MavrelToolButton();
-  button->setIcon(QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(iconResource))));
-  button->setCheckable(false);
-  button->setToolTip(toolTip);
-  return button;
-}
-
 void BRController::openStandardFolder(const QString& folder, const QString& folderName) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
     openPath(ZRQtPath(folder, true), true);
@@ -473,70 +474,6 @@ void BRController::openStandardFolder(const QString& folder, const QString& fold
                                 tr("Your %1 folder does not exist: %2\nYour home folder is shown instead.")
                                     .arg(folderName, folder.isEmpty() ? tr("(none is set)") : folder));
   openPath(ZRQtPath(home, true), true);
-}
-
-void BRController::setupToolWellShortcuts() {
-  if (mHost == nullptr || mShortcutList != nullptr) return;
-  mHost->setToolWellAlwaysOn(true);
-  struct Shortcut {
-    const char* icon;
-    QString toolTip;
-    std::function<void()> click;
-  };
-  const Shortcut shortcuts[] = {
-      {":/ZRWidgets/Browse/BrowseDesktop.png", tr("Open the desktop"),
-       [this] { openStandardFolder(ZRQtPathUtils::desktopPath().text(), tr("desktop")); }},
-      {":/ZRWidgets/Browse/BrowsePictures.png", tr("Open your pictures folder"),
-       [this] { openStandardFolder(ZRQtPathUtils::picturesPath().text(), tr("pictures")); }},
-      {":/ZRWidgets/Browse/BrowseFavoritesFolder.png", tr("See your cataloged folders"),
-       [this] {
-         openFavorites(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseDrives.png", tr("See your local drives"),
-       [this] {
-         openDrivesOverview(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseCloud.png", tr("See cloud sources"),
-       [this] {
-         openCloudSourcesOverview(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseAlbums.png", tr("See your albums"),
-       [this] {
-         openAlbumsOverview(true);
-         openGridView();
-       }},
-  };
-  mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
-  // The breadcrumb bar, with the item count, is every shortcut's options bar, and the tool
-  // well shows it while the module is active.
-  MavrelBrowseOptionsBar* bar = browseOptionsBar();
-  for (const Shortcut& shortcut : shortcuts) {
-    MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
-    connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
-    mShortcutButtons.append(button);
-    mShortcutList->append({button, bar});
-  }
-  mHost->addTools(mShortcutList, tr("SHORT\nCUTS"));
-  mHost->setToolOptionsBar(bar);
-}
-
-void BRController::tearDownToolWellShortcuts(bool tellHost) {
-  if (mShortcutList == nullptr) return;
-  if (mHost != nullptr && tellHost) mHost->removeTools(mShortcutList);
-  delete mShortcutList;
-  mShortcutList = nullptr;
-  for (const QPointer<MavrelToolButton>& button : mShortcutButtons) delete button.data();
-  mShortcutButtons.clear();
-}
-
-QList<MavrelToolButton*> BRController::shortcutButtons() const {
-  QList<MavrelToolButton*> buttons;
-  for (const QPointer<MavrelToolButton>& button : mShortcutButtons)
-    if (button) buttons.append(button.data());
-  return buttons;
 }
 
 // ---- Grid search hooks ------------------------------------------------------------------------------

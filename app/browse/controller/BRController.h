@@ -16,6 +16,7 @@
 #include "BRGridController.h"
 #include "BRInfoNavigatorControl.h"
 #include "BRPerformanceOverlay.h"
+#include "BRToolWellShortcuts.h"
 #include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -81,7 +82,6 @@ class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
-class MavrelToolOptionsBar;
 class QSlider;
 class ZRExploreMetadataProperties;
 class BRGridView;
@@ -175,12 +175,14 @@ class BRController : public QObject,
   bool isProgressActive() const;
 
   // ---- Tool well ----------------------------------------------------------------------------------------
-  // The six shortcut buttons (desktop, pictures, catalogued folders, drives, cloud sources,
-  // albums) in the host's tool well while the module is active.
-  void setupToolWellShortcuts();
-  void tearDownToolWellShortcuts(bool tellHost = true);
-  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip);
-  QList<MavrelToolButton*> shortcutButtons() const;
+  // The six shortcut buttons in the host's tool well while the module is active
+  // (BRToolWellShortcuts.h).
+  void setupToolWellShortcuts() { mShortcuts->setupToolWellShortcuts(); }
+  void tearDownToolWellShortcuts(bool tellHost = true) { mShortcuts->tearDownToolWellShortcuts(tellHost); }
+  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip) {
+    return mShortcuts->createShortcut(iconResource, toolTip);
+  }
+  BRToolWellShortcuts* toolWellShortcuts() const { return mShortcuts.get(); }
 
   // ---- Browse tab ------------------------------------------------------------------------------------
   bool isBrowseTabSelected() const;
@@ -768,8 +770,7 @@ class BRController : public QObject,
   bool mFolderViewNeedsRescan = false;
   std::atomic<bool> mShuttingDown{false};
   QList<QMetaObject::Connection> mActiveConnections;
-  QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them
-  QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
+  std::unique_ptr<BRToolWellShortcuts> mShortcuts;  // torn down before the controller goes
 
   // Sorting, zoom and view status.
   QPointer<QSlider> mZoomSlider;

@@ -534,7 +534,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     // The six shortcuts are in the tool well while the module is active.
     EXPECT_EQ(round, mHost.count(QStringLiteral("addTools:SHORT\nCUTS")));
     QStringList tips;
-    for (MavrelToolButton* button : controller->shortcutButtons()) tips.append(button->toolTip());
+    for (MavrelToolButton* button : controller->toolWellShortcuts()->shortcutButtons()) tips.append(button->toolTip());
     EXPECT_EQ((QStringList{QStringLiteral("Open the desktop"), QStringLiteral("Open your pictures folder"),
                            QStringLiteral("See your cataloged folders"), QStringLiteral("See your local drives"),
                            QStringLiteral("See cloud sources"), QStringLiteral("See your albums")}),
@@ -547,7 +547,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(0);
     EXPECT_EQ(round, controller->gridController()->scrollingControlsOption());
     EXPECT_EQ(round, mHost.count(QStringLiteral("removeTools")));
-    EXPECT_TRUE(controller->shortcutButtons().isEmpty());
+    EXPECT_TRUE(controller->toolWellShortcuts()->shortcutButtons().isEmpty());
   }
   // Each run without a document asks for the launch welcome (the host shows it once), and
   // the module hears that it is over.
