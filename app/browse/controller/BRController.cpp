@@ -97,6 +97,26 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   counts.detailIterator = [this] { return mViews->detailViewIterator(); };
   counts.viewModes = [this]() -> MavrelViewModeWidget* { return mHost != nullptr ? mHost->viewModeWidget() : nullptr; };
   mItemCount = std::make_unique<BRItemCountStatus>(std::move(counts));
+  BRInfoNavigatorControl::Module info;
+  info.model = [this] { return mModel; };
+  info.grid = [this] { return mGridController.data(); };
+  info.detailView = [this] { return mViews->detailViewController(); };
+  info.isDetailView = [this] { return isDetailView(); };
+  info.detailKey = [this] { return mViews->detailKey(); };
+  mInfoNavigator = std::make_unique<BRInfoNavigatorControl>(mHost, mServices, std::move(info));
+  BRPerformanceOverlay::Module performance;
+  performance.centralWidget = [this]() -> QWidget* { return mBrowsePreview.data(); };
+  performance.clearRamCache = [this] { onClearRamCache(); };
+  mPerformance = std::make_unique<BRPerformanceOverlay>(std::move(performance));
+  BRToolWellShortcuts::Module shortcuts;
+  shortcuts.openStandardFolder = [this](const QString& folder, const QString& name) { openStandardFolder(folder, name); };
+  shortcuts.openFavorites = [this](bool resetSearch) { openFavorites(resetSearch); };
+  shortcuts.openDrivesOverview = [this](bool resetSearch) { openDrivesOverview(resetSearch); };
+  shortcuts.openCloudSourcesOverview = [this](bool resetSearch) { openCloudSourcesOverview(resetSearch); };
+  shortcuts.openAlbumsOverview = [this](bool resetSearch) { openAlbumsOverview(resetSearch); };
+  shortcuts.openGridView = [this] { openGridView(); };
+  shortcuts.optionsBar = [this] { return mItemCount->browseOptionsBar(); };
+  mShortcuts = std::make_unique<BRToolWellShortcuts>(mHost, std::move(shortcuts));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -441,10 +461,7 @@ void BRController::shutdown() {
   if (mBrowsePreview != nullptr) mBrowsePreview->shutdown();
   mDiskCaches->sync();
   if (mModel != nullptr) mModel->shutdown();
-  if (mInfoNavigator != nullptr) {
-    teardownInfoNavigator();
-    delete mInfoNavigator.data();
-  }
+  mInfoNavigator->shutdown();
   mChanges->stopKickStart();
 }
 
@@ -473,14 +490,6 @@ bool BRController::isMetaDataPaneExpanded() const { return mServices.settings().
 
 // ---- Tool well ----------------------------------------------------------------------------------------
 
-MavrelToolButton* BRController::createShortcut(const QString& iconResource, const QString& toolTip) {
-  auto* button = new MavrelToolButton();
-  button->setIcon(QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(iconResource))));
-  button->setCheckable(false);
-  button->setToolTip(toolTip);
-  return button;
-}
-
 void BRController::openStandardFolder(const QString& folder, const QString& folderName) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
     openPath(ZRQtPath(folder, true), true);
@@ -491,70 +500,6 @@ void BRController::openStandardFolder(const QString& folder, const QString& fold
                                 tr("Your %1 folder does not exist: %2\nYour home folder is shown instead.")
                                     .arg(folderName, folder.isEmpty() ? tr("(none is set)") : folder));
   openPath(ZRQtPath(home, true), true);
-}
-
-void BRController::setupToolWellShortcuts() {
-  if (mHost == nullptr || mShortcutList != nullptr) return;
-  mHost->setToolWellAlwaysOn(true);
-  struct Shortcut {
-    const char* icon;
-    QString toolTip;
-    std::function<void()> click;
-  };
-  const Shortcut shortcuts[] = {
-      {":/ZRWidgets/Browse/BrowseDesktop.png", tr("Open the desktop"),
-       [this] { openStandardFolder(ZRQtPathUtils::desktopPath().text(), tr("desktop")); }},
-      {":/ZRWidgets/Browse/BrowsePictures.png", tr("Open your pictures folder"),
-       [this] { openStandardFolder(ZRQtPathUtils::picturesPath().text(), tr("pictures")); }},
-      {":/ZRWidgets/Browse/BrowseFavoritesFolder.png", tr("See your cataloged folders"),
-       [this] {
-         openFavorites(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseDrives.png", tr("See your local drives"),
-       [this] {
-         openDrivesOverview(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseCloud.png", tr("See cloud sources"),
-       [this] {
-         openCloudSourcesOverview(true);
-         openGridView();
-       }},
-      {":/ZRWidgets/Browse/BrowseAlbums.png", tr("See your albums"),
-       [this] {
-         openAlbumsOverview(true);
-         openGridView();
-       }},
-  };
-  mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
-  // The breadcrumb bar, with the item count, is every shortcut's options bar, and the tool
-  // well shows it while the module is active.
-  MavrelBrowseOptionsBar* bar = mItemCount->browseOptionsBar();
-  for (const Shortcut& shortcut : shortcuts) {
-    MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
-    connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
-    mShortcutButtons.append(button);
-    mShortcutList->append({button, bar});
-  }
-  mHost->addTools(mShortcutList, tr("SHORT\nCUTS"));
-  mHost->setToolOptionsBar(bar);
-}
-
-void BRController::tearDownToolWellShortcuts(bool tellHost) {
-  if (mShortcutList == nullptr) return;
-  if (mHost != nullptr && tellHost) mHost->removeTools(mShortcutList);
-  delete mShortcutList;
-  mShortcutList = nullptr;
-  for (const QPointer<MavrelToolButton>& button : mShortcutButtons) delete button.data();
-  mShortcutButtons.clear();
-}
-
-QList<MavrelToolButton*> BRController::shortcutButtons() const {
-  QList<MavrelToolButton*> buttons;
-  for (const QPointer<MavrelToolButton>& button : mShortcutButtons)
-    if (button) buttons.append(button.data());
-  return buttons;
 }
 
 // ---- Grid search hooks ------------------------------------------------------------------------------

@@ -14,6 +14,9 @@
 #include "BREditMetaDataMsg.h"
 #include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
+#include "BRInfoNavigatorControl.h"
+#include "BRPerformanceOverlay.h"
+#include "BRToolWellShortcuts.h"
 #include "BRItemEditor.h"
 #include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -83,8 +86,6 @@ class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
-class MavrelNavigatorLoupeControlsWidget;
-class MavrelToolOptionsBar;
 class QSlider;
 class ZRExploreMetadataProperties;
 class BRGridView;
@@ -123,7 +124,6 @@ struct BRDefaultSourceProviders {
   static BRDefaultSourceProviders systemProviders(const BRServices& services);
 };
 
-class QLabel;
 class QMenu;
 
 class BRController : public QObject,
@@ -167,12 +167,14 @@ class BRController : public QObject,
   bool isProgressActive() const;
 
   // ---- Tool well ----------------------------------------------------------------------------------------
-  // The six shortcut buttons (desktop, pictures, catalogued folders, drives, cloud sources,
-  // albums) in the host's tool well while the module is active.
-  void setupToolWellShortcuts();
-  void tearDownToolWellShortcuts(bool tellHost = true);
-  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip);
-  QList<MavrelToolButton*> shortcutButtons() const;
+  // The six shortcut buttons in the host's tool well while the module is active
+  // (BRToolWellShortcuts.h).
+  void setupToolWellShortcuts() { mShortcuts->setupToolWellShortcuts(); }
+  void tearDownToolWellShortcuts(bool tellHost = true) { mShortcuts->tearDownToolWellShortcuts(tellHost); }
+  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip) {
+    return mShortcuts->createShortcut(iconResource, toolTip);
+  }
+  BRToolWellShortcuts* toolWellShortcuts() const { return mShortcuts.get(); }
 
   // ---- Browse tab ------------------------------------------------------------------------------------
   bool isBrowseTabSelected() const;
@@ -301,13 +303,11 @@ class BRController : public QObject,
   }
   void removePhotoFromDiskCache(const ZRQtPath& path) { mDiskCaches->removePhotoFromDiskCache(path); }
 
-  // The developers' performance overlay over the central widget: made once when shown,
-  // removed when hidden; the shown flag follows every call.
-  void configurePerformancePane(bool show);
-  bool isPerformancePaneShown() const { return mPerformancePaneShown; }
-  QLabel* performanceOverlay() const;
+  // The developers' performance overlay over the central widget (BRPerformanceOverlay.h).
+  void configurePerformancePane(bool show) { mPerformance->configurePerformancePane(show); }
   // Sets the overlay's text while it exists.
-  void setPerformanceData(const QString& html);
+  void setPerformanceData(const QString& html) { mPerformance->setPerformanceData(html); }
+  BRPerformanceOverlay* performance() const { return mPerformance.get(); }
 
   // ---- Previews and catalogue changes ---------------------------------------------------------
   void message(const QList<ZRExploreServiceChange>& changes) override;
@@ -518,25 +518,16 @@ class BRController : public QObject,
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
   BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
 
-  // ---- Info navigator (BRControllerInfoNavigator.cpp) -------------------------------------------
+  // ---- Info navigator (BRInfoNavigatorControl.h) ----------------------------------------------
   // The browse module's page of the window's navigator pane, made by the first set-up.
-  // `infoOnly` (grid and compare view) leaves the info tab alone and selects it, keeping
-  // the tab last chosen for the photo view in the settings.
-  void setupInfoNavigator(bool infoOnly);
+  void setupInfoNavigator(bool infoOnly) { mInfoNavigator->setupInfoNavigator(infoOnly); }
   // The info tab shows the photo's facts; emptied for a key that is no photo.
-  void loadInfoNavigator(const ZRExploreKey& key);
-  // The Info tab names the photo the view points at: the detail view's, else the grid's
-  // most selected one (none without a selection).
-  void loadInfoNavigatorForView();
+  void loadInfoNavigator(const ZRExploreKey& key) { mInfoNavigator->loadInfoNavigator(key); }
   // The tabs as the other modules' pages have them.
-  void deactivateInfoNavigator();
-  void teardownInfoNavigator();
-  void bringBrowseNavigatorToFront();
-  // The tab last chosen ("NavigatorModeType").
-  void selectNavigatorTabFromSettings();
-  MavrelNavigatorLoupeControlsWidget* infoNavigatorWidget() const;
-  // The photo whose facts the info tab shows (invalid when none).
-  ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
+  void deactivateInfoNavigator() { mInfoNavigator->deactivateInfoNavigator(); }
+  void teardownInfoNavigator() { mInfoNavigator->teardownInfoNavigator(); }
+  void bringBrowseNavigatorToFront() { mInfoNavigator->bringBrowseNavigatorToFront(); }
+  BRInfoNavigatorControl* infoNavigator() const { return mInfoNavigator.get(); }
 
   // ---- Metadata of the selection --------------------------------------------------------------
   // The merged metadata and its texts (BRSelectionMetadata).
@@ -684,7 +675,7 @@ class BRController : public QObject,
   void onGridViewItemsInitialzied();
   void onClearRamCache();
   // The overlay's text as plain lines in the log; nothing when it is empty.
-  void onLogPerformance();
+  void onLogPerformance() { mPerformance->onLogPerformance(); }
   void onBrowseItemMetaDataChanged(const ZRExploreKey& key, const BItemMetadataParams& params);
   void onMenuRatingChanged();
   void onMenuColorChanged();
@@ -759,8 +750,7 @@ class BRController : public QObject,
   bool mFolderViewNeedsRescan = false;
   std::atomic<bool> mShuttingDown{false};
   QList<QMetaObject::Connection> mActiveConnections;
-  QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them
-  QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
+  std::unique_ptr<BRToolWellShortcuts> mShortcuts;  // torn down before the controller goes
 
   // Sorting, zoom and view status.
   std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
@@ -776,15 +766,12 @@ class BRController : public QObject,
   BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
   // Info navigator.
-  QPointer<MavrelNavigatorLoupeControlsWidget> mInfoNavigator;  // the navigator's once added
-  QList<QMetaObject::Connection> mInfoNavigatorConnections;
-  ZRExploreKey mInfoKey;
+  std::unique_ptr<BRInfoNavigatorControl> mInfoNavigator;  // its page made by the first set-up
 
   // Edits and metadata.
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
   std::unique_ptr<BRSelectionMetadata> mSelectionMetadata;  // the merged metadata, its texts
-  bool mPerformancePaneShown = false;
-  QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
+  std::unique_ptr<BRPerformanceOverlay> mPerformance;  // the developers' overlay
   BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
   BRPresetBrowserContextMenuContext* mPresetMenuContext = nullptr;  // one reference
 };

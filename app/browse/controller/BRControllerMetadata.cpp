@@ -37,7 +37,8 @@ void BRController::onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys) {
 }
 
 void BRController::onItemImageReady(const ZRExploreKey& key) {
-  if (!mInfoKey.isValid() || mInfoKey != key) return;
+  const ZRExploreKey shown = mInfoNavigator->infoNavigatorKey();
+  if (!shown.isValid() || shown != key) return;
   // The info tab shows this photo again; the metadata pane stays on the whole selection the
   // photo belongs to (the pane's edits go to every selected photo), never on this one.
   const QList<ZRExploreKey> selected = getSelectedKeysForView(true);

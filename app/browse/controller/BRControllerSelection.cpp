@@ -62,13 +62,9 @@ void BRController::onSelectionChanged() {
   // view points at.
   if (mActive) {
     updateMetadataEditPane();
-    loadInfoNavigatorForView();
+    mInfoNavigator->loadInfoNavigatorForView();
   }
   emit browseSelectionChanged();
-}
-
-void BRController::loadInfoNavigatorForView() {
-  loadInfoNavigator(isDetailView() ? mViews->detailKey() : mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey());
 }
 
 void BRController::onGridViewItemsInitialzied() {
@@ -78,7 +74,7 @@ void BRController::onGridViewItemsInitialzied() {
   // A new source (a folder handed over, the album shown deleted) comes with a selection of
   // its own, often none, and without a selection change: the Info tab names what the view
   // points at now, not the photo of the source before.
-  if (mActive) loadInfoNavigatorForView();
+  if (mActive) mInfoNavigator->loadInfoNavigatorForView();
 }
 
 

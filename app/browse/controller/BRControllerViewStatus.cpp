@@ -163,14 +163,14 @@ void BRController::updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQt
   ZRExploreKey oldKey;
   if (ZRExploreService* service = mServices.explore()) service->keyFromPath(oldPath, oldKey);
   if (!newKey.isValid()) return;
-  const bool shown = oldKey.isValid() && (oldKey == mViews->detailKey() || oldKey == mInfoKey);
+  const bool shown = oldKey.isValid() && (oldKey == mViews->detailKey() || oldKey == mInfoNavigator->infoNavigatorKey());
   mViews->rekey(oldKey, newKey);
   if (isDetailView()) {
     // The crumb of the photo names it anew.
     rebuildBreadcrumbs();
   }
   // The photo whose metadata shows is read again under its new name.
-  if (shown || newKey == mInfoKey) emit scheduleMetadataUpdate(QList<ZRExploreKey>{newKey});
+  if (shown || newKey == mInfoNavigator->infoNavigatorKey()) emit scheduleMetadataUpdate(QList<ZRExploreKey>{newKey});
 }
 
 void BRController::setShowCellID(bool show) {

@@ -174,7 +174,7 @@ void BRDebugDialog::populateValues() {
   spinBox("mMagicSizeColumnCountBig")
       ->setValue(static_cast<int>(static_cast<double>(mSettings->mMagicSizePreviewFactorBig)));
   BRController* c = controller();
-  checkBox("mThumbViewPerformanceHUD")->setChecked(c != nullptr && c->isPerformancePaneShown());
+  checkBox("mThumbViewPerformanceHUD")->setChecked(c != nullptr && c->performance()->isPerformancePaneShown());
 }
 
 void BRDebugDialog::save() {

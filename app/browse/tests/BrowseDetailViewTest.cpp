@@ -11,6 +11,7 @@
 #include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRInfoNavigatorControl.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "KLSettings.h"
@@ -543,7 +544,7 @@ TEST_F(browse_detail_View, AGridPreviewComingInRefreshesTheInfoOnlyOfThePhotoItS
   open({"a.jpg", "b.jpg"});
   select({"a.jpg"});
   mController->onUpdateMetaDataInfo({keyOf("a.jpg")});
-  ASSERT_EQ(keyOf("a.jpg"), mController->infoNavigatorKey());
+  ASSERT_EQ(keyOf("a.jpg"), mController->infoNavigator()->infoNavigatorKey());
   // Whatever the selection still had queued has run.
   QCoreApplication::processEvents();
   QSignalSpy refreshed(mController.get(), &BRController::updateMetaDataPane);
@@ -569,16 +570,66 @@ TEST_F(browse_detail_View, AGridPreviewComingInRefreshesTheInfoOnlyOfThePhotoItS
   finishGridJob(QStringLiteral("a.jpg"));
   ASSERT_TRUE(WaitFor([&] { return arrived.count() == 2; }));
   EXPECT_EQ(1, refreshed.count()) << "the shown photo's info is read again, once";
-  EXPECT_EQ(keyOf("a.jpg"), mController->infoNavigatorKey());
+  EXPECT_EQ(keyOf("a.jpg"), mController->infoNavigator()->infoNavigatorKey());
 
   // With no photo shown nothing is read again.
   mController->onUpdateMetaDataInfo({});
-  ASSERT_FALSE(mController->infoNavigatorKey().isValid());
+  ASSERT_FALSE(mController->infoNavigator()->infoNavigatorKey().isValid());
   QCoreApplication::processEvents();
   refreshed.clear();
   mController->onItemImageReady(ZRExploreKey());
   mController->onItemImageReady(keyOf("a.jpg"));
   EXPECT_EQ(0, refreshed.count());
+}
+
+// ---- The info page on its own ------------------------------------------------------------------------
+
+// The page names the photo the view points at as the module answers when asked, not as it
+// answered when the page was made; a key that is no photo empties it.
+TEST_F(browse_detail_View, TheInfoPageNamesThePhotoTheModuleShowsWhenAsked) {
+  open({"a.jpg", "b.jpg"});
+  bool detailOn = false;
+  ZRExploreKey detailKey;
+  BRInfoNavigatorControl::Module module;
+  module.model = [this] { return mController->modelAdaptor(); };
+  module.grid = [this] { return grid(); };
+  module.detailView = [] { return nullptr; };
+  module.isDetailView = [&] { return detailOn; };
+  module.detailKey = [&] { return detailKey; };
+  // No host: no page to fill, yet the key the page would show is kept.
+  BRInfoNavigatorControl page(nullptr, BRServices(apptest::context()), std::move(module));
+  ZRExploreKey folder;
+  ASSERT_EQ(0, ZRExploreService::sharedInstance()->keyFromPath(ZRQtPath(trip(), true), folder));
+
+  struct Case {
+    const char* name;
+    bool detail;
+    ZRExploreKey detailKey;
+    QStringList selected;
+    ZRExploreKey expected;
+  };
+  const Case cases[] = {
+      {"grid: the most selected photo", false, ZRExploreKey(), {"b.jpg"}, keyOf("b.jpg")},
+      {"detail view: its photo, not the grid's", true, keyOf("a.jpg"), {"b.jpg"}, keyOf("a.jpg")},
+      {"detail view on a folder: none", true, folder, {"a.jpg"}, ZRExploreKey()},
+      {"grid without a selection: none", false, keyOf("a.jpg"), {}, ZRExploreKey()},
+      {"grid again after the detail view", false, keyOf("b.jpg"), {"a.jpg"}, keyOf("a.jpg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detailOn = c.detail;
+    detailKey = c.detailKey;
+    select(c.selected);
+    page.loadInfoNavigatorForView();
+    EXPECT_EQ(c.expected, page.infoNavigatorKey());
+  }
+  // Without a host every step that touches the window is quiet.
+  page.setupInfoNavigator(true);
+  page.bringBrowseNavigatorToFront();
+  page.selectNavigatorTabFromSettings();
+  page.deactivateInfoNavigator();
+  EXPECT_EQ(nullptr, page.infoNavigatorWidget());
+  page.shutdown();
 }
 
 }  // namespace

@@ -534,7 +534,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     // The six shortcuts are in the tool well while the module is active.
     EXPECT_EQ(round, mHost.count(QStringLiteral("addTools:SHORT\nCUTS")));
     QStringList tips;
-    for (MavrelToolButton* button : controller->shortcutButtons()) tips.append(button->toolTip());
+    for (MavrelToolButton* button : controller->toolWellShortcuts()->shortcutButtons()) tips.append(button->toolTip());
     EXPECT_EQ((QStringList{QStringLiteral("Open the desktop"), QStringLiteral("Open your pictures folder"),
                            QStringLiteral("See your cataloged folders"), QStringLiteral("See your local drives"),
                            QStringLiteral("See cloud sources"), QStringLiteral("See your albums")}),
@@ -547,7 +547,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     KLEmitter::getSharedInstance()->emitScrollingControlsOptionChanged(0);
     EXPECT_EQ(round, controller->gridController()->scrollingControlsOption());
     EXPECT_EQ(round, mHost.count(QStringLiteral("removeTools")));
-    EXPECT_TRUE(controller->shortcutButtons().isEmpty());
+    EXPECT_TRUE(controller->toolWellShortcuts()->shortcutButtons().isEmpty());
   }
   // Each run without a document asks for the launch welcome (the host shows it once), and
   // the module hears that it is over.
@@ -660,9 +660,9 @@ TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   ASSERT_NE(nullptr, controller);
   ASSERT_NE(nullptr, controller->gridController());
   controller->configurePerformancePane(true);
-  ASSERT_NE(nullptr, controller->performanceOverlay());
+  ASSERT_NE(nullptr, controller->performance()->performanceOverlay());
   plugin->onUpdatePerformanceStats();
-  const QString text = controller->performanceOverlay()->text();
+  const QString text = controller->performance()->performanceOverlay()->text();
   EXPECT_TRUE(text.startsWith(QStringLiteral("<span style=\"color: white; font-size: 9pt;\">Cache Size: 0<br/>Queue Size: 0<br/>")))
       << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Composite"))) << text.toStdString();
@@ -675,13 +675,13 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
   auto overlays = [this] { return mPreview->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size(); };
   const int before = overlays();
   controller->configurePerformancePane(true);
-  QLabel* first = controller->performanceOverlay();
+  QLabel* first = controller->performance()->performanceOverlay();
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(mPreview.get(), first->parentWidget());
   controller->configurePerformancePane(true);
-  EXPECT_EQ(first, controller->performanceOverlay());
+  EXPECT_EQ(first, controller->performance()->performanceOverlay());
   EXPECT_EQ(before + 1, overlays());
-  EXPECT_TRUE(controller->isPerformancePaneShown());
+  EXPECT_TRUE(controller->performance()->isPerformancePaneShown());
   auto* nuke = first->findChild<QPushButton*>(QStringLiteral("nukeRamCache"));
   auto* log = first->findChild<QPushButton*>(QStringLiteral("logPerformance"));
   ASSERT_NE(nullptr, nuke);
@@ -697,10 +697,10 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
     EXPECT_EQ(1, capture.count("Deleting the Browse RAM cache."));
   }
   controller->configurePerformancePane(false);
-  EXPECT_EQ(nullptr, controller->performanceOverlay());
+  EXPECT_EQ(nullptr, controller->performance()->performanceOverlay());
   EXPECT_EQ(before, overlays());
   controller->configurePerformancePane(false);
-  EXPECT_FALSE(controller->isPerformancePaneShown());
+  EXPECT_FALSE(controller->performance()->isPerformancePaneShown());
   // The debug dialog shows the controller's flag and applies its check box on OK.
   {
     BRDebugDialog dialog(nullptr, controller->services().settings(), controller.get());
@@ -710,8 +710,8 @@ TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheCon
     box->setChecked(true);
     dialog.onOK();
   }
-  EXPECT_TRUE(controller->isPerformancePaneShown());
-  EXPECT_NE(nullptr, controller->performanceOverlay());
+  EXPECT_TRUE(controller->performance()->isPerformancePaneShown());
+  EXPECT_NE(nullptr, controller->performance()->performanceOverlay());
   EXPECT_TRUE(BRDebugDialog(nullptr, controller->services().settings(), controller.get())
                   .findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"))
                   ->isChecked());

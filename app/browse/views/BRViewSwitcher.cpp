@@ -172,7 +172,7 @@ int32_t BRViewSwitcher::openDetailView() {
   mController.updateNavigationButtonStates();
   mController.initZoomSliderWidget();
   // The photo view offers every tab its page has: the one last chosen shows.
-  mController.selectNavigatorTabFromSettings();
+  mController.infoNavigator()->selectNavigatorTabFromSettings();
   if (host != nullptr && host->showSubfolderCheckBox() != nullptr) host->showSubfolderCheckBox()->hide();
   return 0;
 }

@@ -1,10 +1,7 @@
-// BRController: the browse module's page of the window's navigator pane. Its info tab
-// shows the facts of the photo the browse views point at (name, camera, dimensions, file
-// size); the navigator, loupe and histogram tabs show their "coming soon" note, since the
-// browse views feed none of them.
-#include "BRController.h"
+#include "BRInfoNavigatorControl.h"
 
 #include "BRDetailViewController.h"
+#include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "KLInfoNavigator.h"
 #include "KLModuleWindow.h"
@@ -39,21 +36,23 @@ MavrelNavigatorLoupeHeader* navigatorHeaderOf(HBXHost* host) {
 
 }  // namespace
 
-MavrelNavigatorLoupeControlsWidget* BRController::infoNavigatorWidget() const { return mInfoNavigator.data(); }
+BRInfoNavigatorControl::BRInfoNavigatorControl(HBXHost* host, const BRServices& services, Module module)
+    : mHost(host), mServices(services), mModule(std::move(module)) {}
 
-void BRController::setupInfoNavigator(bool infoOnly) {
+MavrelNavigatorLoupeControlsWidget* BRInfoNavigatorControl::infoNavigatorWidget() const { return mWidget.data(); }
+
+void BRInfoNavigatorControl::setupInfoNavigator(bool infoOnly) {
   KLNavigator* navigator = navigatorOf(mHost);
   if (navigator == nullptr) return;
-  if (mInfoNavigator == nullptr) {
-    mInfoNavigator = new MavrelNavigatorLoupeControlsWidget();
-    mInfoNavigator->setObjectName(QStringLiteral("BrowseInfoNavigator"));
-    mInfoNavigatorConnections << connect(mInfoNavigator.data(), &MavrelNavigatorLoupeControlsWidget::enableClippingMask,
-                                         this, [this](bool on) {
-                                           if (BRDetailViewController* detail = mViews->detailViewController()) detail->enableClippingMask(on);
-                                         });
+  if (mWidget == nullptr) {
+    mWidget = new MavrelNavigatorLoupeControlsWidget();
+    mWidget->setObjectName(QStringLiteral("BrowseInfoNavigator"));
+    mConnections << connect(mWidget.data(), &MavrelNavigatorLoupeControlsWidget::enableClippingMask, this, [this](bool on) {
+      if (BRDetailViewController* detail = mModule.detailView()) detail->enableClippingMask(on);
+    });
   }
-  if (!navigator->containsWidget(mInfoNavigator)) navigator->addWidget(mInfoNavigator);
-  mInfoNavigator->setComingSoonEnabled(true);
+  if (!navigator->containsWidget(mWidget)) navigator->addWidget(mWidget);
+  mWidget->setComingSoonEnabled(true);
   navigator->setEnabled(true);
   bringBrowseNavigatorToFront();
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
@@ -72,21 +71,22 @@ void BRController::setupInfoNavigator(bool infoOnly) {
   }
 }
 
-void BRController::selectNavigatorTabFromSettings() {
+void BRInfoNavigatorControl::selectNavigatorTabFromSettings() {
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
   const int mode = mServices.settings().navigatorModeType();
   if (header != nullptr && mode > 0) header->selectTab(mode);
 }
 
-void BRController::loadInfoNavigator(const ZRExploreKey& key) {
+void BRInfoNavigatorControl::loadInfoNavigator(const ZRExploreKey& key) {
   // Only a photo has facts to show.
-  if (key.isValid() && mModel != nullptr && mModel->getTypeByID(key) == kExploreItemTypePhoto)
+  BRModelAdaptor* model = mModule.model();
+  if (key.isValid() && model != nullptr && model->getTypeByID(key) == kExploreItemTypePhoto)
     mInfoKey = key;
   else
     mInfoKey.clear();
-  if (mInfoNavigator == nullptr) return;
+  if (mWidget == nullptr) return;
   if (KLNavigator* navigator = navigatorOf(mHost)) navigator->setEnabled(true);
-  MavrelInfoNavigator* info = mInfoNavigator->infoNavigator();
+  MavrelInfoNavigator* info = mWidget->infoNavigator();
   if (info == nullptr) return;
   if (mInfoKey.isValid())
     KLInfoNavigator::loadInfoNavigator(mServices.explore(), mInfoKey, info);
@@ -94,13 +94,18 @@ void BRController::loadInfoNavigator(const ZRExploreKey& key) {
     info->clear();
 }
 
-void BRController::deactivateInfoNavigator() {
+void BRInfoNavigatorControl::loadInfoNavigatorForView() {
+  BRGridController* grid = mModule.grid();
+  loadInfoNavigator(mModule.isDetailView() ? mModule.detailKey() : grid != nullptr ? grid->mostSelectedKey() : ZRExploreKey());
+}
+
+void BRInfoNavigatorControl::deactivateInfoNavigator() {
   // A photo opened in another module puts its document's page in front before this module
   // is left, and an update of this module's page still on its way brings that page back
   // over it: the other module would show this page, which never follows its document (a
   // turn, say). Leaving, this module gives the front back to the page it took it from.
   KLNavigator* navigator = navigatorOf(mHost);
-  if (navigator != nullptr && mInfoNavigator != nullptr && navigator->currentControl() == mInfoNavigator.data())
+  if (navigator != nullptr && mWidget != nullptr && navigator->currentControl() == mWidget.data())
     navigator->setCurrentToLastSavedWidget();
   // The other modules' pages have every tab but the loupe.
   MavrelNavigatorLoupeHeader* header = navigatorHeaderOf(mHost);
@@ -110,14 +115,20 @@ void BRController::deactivateInfoNavigator() {
   header->hideLoupePaneButton(true);
 }
 
-void BRController::teardownInfoNavigator() {
-  for (const QMetaObject::Connection& connection : mInfoNavigatorConnections) disconnect(connection);
-  mInfoNavigatorConnections.clear();
-  if (mInfoNavigator == nullptr) return;
-  if (KLNavigator* navigator = navigatorOf(mHost)) navigator->removeWidget(mInfoNavigator);
+void BRInfoNavigatorControl::teardownInfoNavigator() {
+  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
+  mConnections.clear();
+  if (mWidget == nullptr) return;
+  if (KLNavigator* navigator = navigatorOf(mHost)) navigator->removeWidget(mWidget);
 }
 
-void BRController::bringBrowseNavigatorToFront() {
+void BRInfoNavigatorControl::shutdown() {
+  if (mWidget == nullptr) return;
+  teardownInfoNavigator();
+  delete mWidget.data();
+}
+
+void BRInfoNavigatorControl::bringBrowseNavigatorToFront() {
   KLNavigator* navigator = navigatorOf(mHost);
-  if (navigator != nullptr && mInfoNavigator != nullptr) navigator->setCurrentWidget(mInfoNavigator);
+  if (navigator != nullptr && mWidget != nullptr) navigator->setCurrentWidget(mWidget);
 }
