@@ -131,6 +131,23 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(mSearchServices, std::move(edits));
+  BRAlbumsControl::Module albums;
+  albums.controller = [this] { return this; };
+  albums.preview = [this] { return mBrowsePreview.data(); };
+  albums.location = [this] { return mLocation; };
+  albums.paneExpanded = [this] { return isAlbumsPaneExpanded(); };
+  albums.shownKey = [this] { return currentViewKey(); };
+  albums.pushUndo = [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); };
+  albums.detailView = [this] { return isDetailView(); };
+  albums.compareView = [this] { return isCompareView(); };
+  albums.openGridView = [this] { openGridView(); };
+  albums.setStrategyType = [this](BRViewStrategyType type, bool force) { setCurrentViewStrategyType(type, force); };
+  albums.resetSearch = [this](BRViewStrategyType type, bool keepFavorites, bool newNodes) {
+    resetSearchParams(type, keepFavorites, newNodes);
+  };
+  albums.openDefaultSource = [this](bool mayAsk) { return openDefaultSource(mayAsk); };
+  albums.openAlbumsOverview = [this](bool resetSearch) { return openAlbumsOverview(resetSearch); };
+  mAlbums = std::make_unique<BRAlbumsControl>(mAlbumServices, std::move(albums));
   mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
@@ -204,7 +221,7 @@ BRController::~BRController() {
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
-  if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
+  mAlbums->deleteUnshownPane();
   if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
   if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
   if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
@@ -264,7 +281,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
     });
   }
   startupFoldersPane();
-  startupAlbumsPane();
+  mAlbums->startupAlbumsPane();
   setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
@@ -351,14 +368,14 @@ void BRController::activate() {
     }
     MavrelPanes* panes = mHost->browsePanes();
     if (panes != nullptr && mFoldersPane != nullptr) panes->addControlsWidget(mFoldersPane);
-    if (panes != nullptr && mAlbumsPane != nullptr) panes->addControlsWidget(mAlbumsPane);
+    if (panes != nullptr && albumsPane() != nullptr) panes->addControlsWidget(albumsPane());
     if (panes != nullptr && mRecentPane != nullptr) {
       panes->addControlsWidget(mRecentPane);
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mFoldersPane != nullptr) mFoldersPane->activatePane();
-    if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
+    if (albumsPane() != nullptr) albumsPane()->activatePane();
     showSearchAndMetadataPanes(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
       mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, mViews.get(), &BRViewSwitcher::onViewModeClicked);
@@ -386,10 +403,10 @@ void BRController::deactivate() {
   pauseFavoritePreviewGeneration(true);
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
   if (mFoldersPane != nullptr) mFoldersPane->deactivatePane();
-  if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();
+  if (albumsPane() != nullptr) albumsPane()->deactivatePane();
   if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
     if (mFoldersPane != nullptr) panes->removeControlsWidget(mFoldersPane);
-    if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
+    if (albumsPane() != nullptr) panes->removeControlsWidget(albumsPane());
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }
   showSearchAndMetadataPanes(false);

@@ -9,6 +9,7 @@
 // disk caches (BRDiskCaches.h), which read their parameters under their lock.
 #pragma once
 
+#include "BRAlbumsControl.h"
 #include "BRChangeRouting.h"
 #include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
@@ -615,26 +616,26 @@ class BRController : public QObject,
   QString usageTerms() const;
   QString copyrightURL() const;
 
-  // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
+  // ---- Albums (BRAlbumsControl.h) -------------------------------------------------------------
+  // The albums pane, the files and photos added to an album or taken out, and opening what
+  // the pane picks.
+  BRAlbumsControl* albums() const { return mAlbums.get(); }
   // The albums pane, made at start-up and shown in the host's browse panes while the module
   // is active.
-  BRAlbumsPane* albumsPane() const;
-  // Adds the local files of a supported image type to the album: pushed on the browse undo
-  // stack when undoable, else run at once. 0 when nothing was to be added or on success.
-  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable);
-  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable);
-  // Adds the photos of the keys to the album as one step on the browse undo stack; none
-  // when the album holds them all already. 0 then or on success.
-  int32_t addKeysToAlbum(const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
-  // Takes the photos of the keys out of the album shown, as one step on the browse undo
-  // stack.
-  int32_t removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys);
+  BRAlbumsPane* albumsPane() const { return mAlbums->albumsPane(); }
+  // Adds the local files of a supported image type to the album (undoable or at once).
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable) {
+    return mAlbums->addUrlsToAlbum(album, urls, undoable);
+  }
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable) {
+    return mAlbums->addUrlsToAlbum(album, paths, undoable);
+  }
   // Sets the grid selection state of the keys (after clearing it, with `clearFirst`).
   void setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst);
   bool advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys);
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
-  int32_t openSmartAlbum(const QString& name, bool persist);
+  int32_t openSmartAlbum(const QString& name, bool persist) { return mAlbums->openSmartAlbum(name, persist); }
   // ---- Folders pane (BRControllerFoldersPane.cpp) -------------------------------------------------
   // Made at start-up and shown in the host's browse panes while the module is active.
   BRFoldersPane* foldersPane() const;
@@ -712,8 +713,8 @@ class BRController : public QObject,
   // A photo's preview came in: the info shown for that photo is read again.
   void onItemImageReady(const ZRExploreKey& key);
   // The albums pane picked an album (an invalid key: none any more) or a smart album.
-  void onAlbumSelectionChanged(const ZRExploreKey& key);
-  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
+  void onAlbumSelectionChanged(const ZRExploreKey& key) { mAlbums->onAlbumSelectionChanged(key); }
+  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params) { mAlbums->onSmartAlbumSelectionChanged(params); }
   // The folders pane chose a folder: it is shown with its source.
   void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path);
 
@@ -737,7 +738,6 @@ class BRController : public QObject,
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
-  void startupAlbumsPane();
   void startupFoldersPane();
 
   HBXHost* mHost;
@@ -789,7 +789,7 @@ class BRController : public QObject,
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
-  QPointer<BRAlbumsPane> mAlbumsPane;
+  std::unique_ptr<BRAlbumsControl> mAlbums;  // the albums pane and the album edits
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's

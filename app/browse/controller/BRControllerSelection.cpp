@@ -1,5 +1,6 @@
-// BRController: the grid selection, the selection queries the commands use, and the photos
-// selected again after they come back from the trash.
+// BRController: the grid selection (as the album commands set it too), the selection
+// queries the commands use, and the photos selected again after they come back from the
+// trash.
 #include "BRController.h"
 
 #include "BRGridController.h"
@@ -45,6 +46,16 @@ int32_t BRController::getSelectedGuidsForView(bool allItems, QList<QString>& gui
     if (!guid.isEmpty()) guids.append(guid);
   }
   return 0;
+}
+
+void BRController::setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst) {
+  if (mGridController == nullptr) return;
+  if (clearFirst) mGridController->clearBrowserItemSelection();
+  mGridController->setBrowserItemSelectedByKey(keys, state);
+}
+
+bool BRController::advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys) {
+  return mGridController != nullptr && mGridController->advanceSelectionAfterItemRemoval(keys);
 }
 
 void BRController::onSelectionChanged() {
