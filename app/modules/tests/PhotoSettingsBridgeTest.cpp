@@ -3,6 +3,7 @@
 // are the photo's own for settings that change nothing, whatever the document the service
 // hands in says of its profile.
 #include "AppTestSupport.h"
+#include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
 #include "KLPhotoSettingsBridge.h"
 #include "KLPresetProcessor.h"
