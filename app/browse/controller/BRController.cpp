@@ -88,6 +88,19 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   views.presetThumbsLater = [this] { mPresetThumbTimer->start(); };
   mViews = std::make_unique<BRViewSwitcher>(*this, std::move(views));
+  BRRestoredSelection::Module restored;
+  restored.gridShown = [this] { return isGridView() && mGridController != nullptr; };
+  restored.modelReady = [this] { return mModel != nullptr; };
+  restored.listed = [this](const ZRQtPath& path) {
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    return key.isValid() && mGridController->gridKeysContains(key);
+  };
+  restored.select = [this](const QStringList& paths) {
+    mGridController->clearBrowserItemSelection();
+    mGridController->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, true);
+    ensureGridSelectedItemVisible();
+  };
+  mRestoredSelection = std::make_unique<BRRestoredSelection>(std::move(restored));
   BRViewBreadcrumbs::View view;
   view.strategy = [this] { return getCurrentViewStrategy(); };
   view.type = [this] { return mCurrentType; };

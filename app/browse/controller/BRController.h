@@ -20,6 +20,7 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
+#include "BRRestoredSelection.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRControllerServices.h"
@@ -284,10 +285,10 @@ class BRController : public QObject,
   void updateNavigationButtonStates();
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
   void updateViewModeButtons(bool enabled);
-  // Photos back from the trash: in the grid they alone are selected, and shown.
-  void setSelectionForRestore(KLFileOpMsg& message);
-  // Selects the restored files when the grid lists them all, else tries again shortly.
-  void selectRestoredPaths();
+  // Photos back from the trash: in the grid they alone are selected, and shown, once the
+  // grid lists them (BRRestoredSelection.h).
+  BRRestoredSelection* restoredSelection() const { return mRestoredSelection.get(); }
+  void setSelectionForRestore(KLFileOpMsg& message) { mRestoredSelection->setSelectionForRestore(message); }
   // In the grid, the first of the selection is scrolled into view.
   void ensureGridSelectedItemVisible();
 
@@ -766,11 +767,7 @@ class BRController : public QObject,
   int32_t mPreviewClientID = -1;
 
   std::unique_ptr<BRViewSwitcher> mViews;
-  // Files back from the trash, to select once the grid lists them (setSelectionForRestore).
-  QList<ZRQtPath> mRestoredPaths;
-  int mRestoreSelectionTries = 0;
-  static constexpr int kRestoreSelectionTries = 40;
-  static constexpr int kRestoreSelectionRetryMs = 250;
+  std::unique_ptr<BRRestoredSelection> mRestoredSelection;  // files back from the trash
   bool mShowSubFolders = false;
   bool mWatchersPaused = false;
   QList<ZRQtPath> mWatchedPaths;
