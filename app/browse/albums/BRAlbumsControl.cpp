@@ -40,9 +40,7 @@ void BRAlbumsControl::startupAlbumsPane() {
   mAlbumsPane = new BRAlbumsPane(mServices);
   mAlbumsPane->initialize(mModule.controller());
   mAlbumsPane->setExpanded(mModule.paneExpanded());
-  connect(mAlbumsPane.data(), &BRAlbumsPane::albumSelectionChanged, this, &BRAlbumsControl::onAlbumSelectionChanged);
-  connect(mAlbumsPane.data(), &BRAlbumsPane::smartAlbumSelectionChanged, this,
-          &BRAlbumsControl::onSmartAlbumSelectionChanged);
+  mModule.paneMade(mAlbumsPane.data());
   if (BRPreview* preview = mModule.preview())
     connect(preview, &BRPreview::keyOpen, mAlbumsPane.data(), &BRAlbumsPane::onFolderOpened);
 }

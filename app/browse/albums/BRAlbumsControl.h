@@ -37,6 +37,9 @@ class BRAlbumsControl : public QObject {
     std::function<BRViewLocation*()> location;
     // The pane's expanded state as the settings keep it.
     std::function<bool()> paneExpanded;
+    // The pane just made: the module wires its album picks (onAlbumSelectionChanged and
+    // onSmartAlbumSelectionChanged, which the module answers through this part).
+    std::function<void(BRAlbumsPane*)> paneMade;
     // The key of what the view shows (the album photos are taken out of).
     std::function<ZRExploreKey()> shownKey;
     // Pushes onto the browse undo stack, which runs the command and owns it.
@@ -54,8 +57,8 @@ class BRAlbumsControl : public QObject {
   BRAlbumsControl(const BRAlbumServices& services, Module module);
   ~BRAlbumsControl() override;
 
-  // Makes the albums pane once (start-up): it follows the folders the central widget opens
-  // and its picks open the album.
+  // Makes the albums pane once (start-up), which follows the folders the central widget
+  // opens.
   void startupAlbumsPane();
   // Null before start-up, and once the pane is gone with the host's window.
   BRAlbumsPane* albumsPane() const;
@@ -75,8 +78,6 @@ class BRAlbumsControl : public QObject {
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
   int32_t openSmartAlbum(const QString& name, bool persist);
-
- public slots:
   // The albums pane picked an album (an invalid key: none any more) or a smart album.
   void onAlbumSelectionChanged(const ZRExploreKey& key);
   void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);

@@ -149,6 +149,10 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   albums.preview = [this] { return mBrowsePreview.data(); };
   albums.location = [this] { return mLocation; };
   albums.paneExpanded = [this] { return isAlbumsPaneExpanded(); };
+  albums.paneMade = [this](BRAlbumsPane* pane) {
+    connect(pane, &BRAlbumsPane::albumSelectionChanged, this, &BRController::onAlbumSelectionChanged);
+    connect(pane, &BRAlbumsPane::smartAlbumSelectionChanged, this, &BRController::onSmartAlbumSelectionChanged);
+  };
   albums.shownKey = [this] { return currentViewKey(); };
   albums.pushUndo = [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); };
   albums.detailView = [this] { return isDetailView(); };

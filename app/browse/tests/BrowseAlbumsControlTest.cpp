@@ -42,6 +42,7 @@ struct Recorder {
     m.preview = [] { return nullptr; };
     m.location = [this] { return location; };
     m.paneExpanded = [] { return true; };
+    m.paneMade = [](BRAlbumsPane*) {};
     m.shownKey = [this] {
       ++shownKeyAsks;
       return ZRExploreKey(QStringLiteral("album:shown"));
