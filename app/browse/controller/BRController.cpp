@@ -82,6 +82,21 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mDocServices(services.documents),
       mSources(BRDefaultSourceProviders::systemProviders(mServices)),
       mPresetThumbTimer(new QTimer(this)) {
+  BRZoomControl::Module zoom;
+  zoom.gridView = [this] { return isGridView(); };
+  zoom.detailView = [this] { return isDetailView(); };
+  zoom.compareView = [this] { return isCompareView(); };
+  zoom.grid = [this] { return mGridController.data(); };
+  zoom.zoomRequested = [this](int view, float mag) { emit zoomRequested(view, mag); };
+  mZoom = std::make_unique<BRZoomControl>(mServices.settings, std::move(zoom));
+  BRItemCountStatus::Module counts;
+  counts.grid = [this] { return mGridController.data(); };
+  counts.detailView = [this] { return isDetailView(); };
+  counts.compareView = [this] { return isCompareView(); };
+  counts.detailKey = [this] { return mViews->detailKey(); };
+  counts.detailIterator = [this] { return mViews->detailViewIterator(); };
+  counts.viewModes = [this]() -> MavrelViewModeWidget* { return mHost != nullptr ? mHost->viewModeWidget() : nullptr; };
+  mItemCount = std::make_unique<BRItemCountStatus>(std::move(counts));
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {
     if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
@@ -165,6 +180,18 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   albums.openDefaultSource = [this](bool mayAsk) { return openDefaultSource(mayAsk); };
   albums.openAlbumsOverview = [this](bool resetSearch) { return openAlbumsOverview(resetSearch); };
   mAlbums = std::make_unique<BRAlbumsControl>(mAlbumServices, std::move(albums));
+  BRSelectionMetadata::Module selection;
+  selection.changed = [this] { emit updateMetaDataPane(); };
+  mSelectionMetadata = std::make_unique<BRSelectionMetadata>(mSearchServices, std::move(selection));
+  BRSearchPanesControl::Module panes;
+  panes.host = [this] { return mHost; };
+  panes.preview = [this] { return mBrowsePreview.data(); };
+  panes.filterPaneExpanded = [this] { return isFilterPaneExpanded(); };
+  panes.metaDataPaneExpanded = [this] { return isMetaDataPaneExpanded(); };
+  panes.initializeFilterPane = [this](BRFilterPane* pane) { pane->initialize(this); };
+  panes.initializeMetaDataPane = [this](BRMetaDataPane* pane) { pane->initialize(this); };
+  panes.keepWhileActive = [this](const QMetaObject::Connection& connection) { mActiveConnections << connection; };
+  mSearchPanes = std::make_unique<BRSearchPanesControl>(mSearchServices, std::move(panes));
   mPreviewSvc = mServices.previewsAddRef();
   if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
   BRDiskCaches::Owner caches;
@@ -230,18 +257,17 @@ BRController::~BRController() {
   delete mModel;
   mModel = nullptr;
   mLocation->Release();
-  if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  mSelectionMetadata->releaseSelectedMetaDataProperties();
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
   delete mPreviewWatcher;  // unwatched before the controller's members go
   mPreviewWatcher = nullptr;
-  if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
+  mItemCount->releaseOptionsBar();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
   mAlbums->deleteUnshownPane();
   if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
-  if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
-  if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
+  mSearchPanes->deleteUnshownPanes();
 }
 
 ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return mDiskCaches->getCacheParamsForPhoto(key, nullptr); }
@@ -299,7 +325,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   }
   startupFoldersPane();
   mAlbums->startupAlbumsPane();
-  setupSearchAndMetadataPanes();
+  mSearchPanes->setup();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(mPreviewServices, this, 2000, [this] {
@@ -379,7 +405,7 @@ void BRController::activate() {
       mActiveConnections << connect(sort, &MavrelSortComboBox::clicked, this, &BRController::sortOptionsClicked);
     }
     if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) {
-      setZoomSlider(slider);
+      mZoom->setZoomSlider(slider);
       initZoomSliderWidget();
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
@@ -393,7 +419,7 @@ void BRController::activate() {
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mFoldersPane != nullptr) mFoldersPane->activatePane();
     if (albumsPane() != nullptr) albumsPane()->activatePane();
-    showSearchAndMetadataPanes(true);
+    mSearchPanes->show(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
       mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, mViews.get(), &BRViewSwitcher::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
@@ -426,7 +452,7 @@ void BRController::deactivate() {
     if (albumsPane() != nullptr) panes->removeControlsWidget(albumsPane());
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }
-  showSearchAndMetadataPanes(false);
+  mSearchPanes->show(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
@@ -538,7 +564,7 @@ void BRController::setupToolWellShortcuts() {
   mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
   // The breadcrumb bar, with the item count, is every shortcut's options bar, and the tool
   // well shows it while the module is active.
-  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  MavrelBrowseOptionsBar* bar = mItemCount->browseOptionsBar();
   for (const Shortcut& shortcut : shortcuts) {
     MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
     connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
@@ -585,7 +611,7 @@ int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
 // ---- Breadcrumbs -----------------------------------------------------------------------------------------
 
 BRBreadcrumbMgr* BRController::makeBreadcrumbMgr() {
-  MavrelBrowseOptionsBar* bar = browseOptionsBar();
+  MavrelBrowseOptionsBar* bar = mItemCount->browseOptionsBar();
   auto* manager = new BRBreadcrumbMgr(mServices, this, bar);
   manager->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
     key = mViews->detailKey();

@@ -21,8 +21,12 @@
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
 #include "BRRestoredSelection.h"
+#include "BRSearchPanesControl.h"
+#include "BRSelectionMetadata.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
+#include "BRZoomControl.h"
+#include "BRItemCountStatus.h"
 #include "BRControllerServices.h"
 
 #include <HBX/HBXTypes.h>
@@ -107,18 +111,6 @@ typedef __ZRImage ZRImage;
 // A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
 constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
 constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
-
-// The counts behind the item-count text of the options bar.
-struct BRItemCounts {
-  ViewMode view = 0;           // 0 grid, 1 or 2 detail, 3 compare
-  int32_t total = 0;           // T: the grid's items
-  int32_t selected = 0;        // S
-  int32_t setAside = 0;        // X: selected items that are no photos (detail: not showable)
-  int32_t selectionCount = 0;  // the grid's selection count
-  int32_t currentPosition = 0; // grid position of the grid's current item
-  int32_t shownIndex = -1;     // index of the shown photo in the sorted selection; -1 not in it
-  bool hasShown = false;       // a photo is shown (detail or compare)
-};
 
 // Where the default source comes from. Each has a default that asks the system; tests put
 // their own in place.
@@ -279,12 +271,10 @@ class BRController : public QObject,
   QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
   // Their catalogue identifiers; a failed look-up is answered, with the identifiers so far.
   int32_t getSelectedGuidsForView(bool allItems, QList<QString>& guids) const;
-  // The options bar's arrows: off in the grid with all or nothing selected; in the Photo
-  // view by the photos before and after the shown one; else by the grid's selectable items
-  // before and after the most selected one. Then the view-mode buttons.
-  void updateNavigationButtonStates();
+  // The options bar's arrows, then the view-mode buttons (BRItemCountStatus.h).
+  void updateNavigationButtonStates() { mItemCount->updateNavigationButtonStates(); }
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
-  void updateViewModeButtons(bool enabled);
+  void updateViewModeButtons(bool enabled) { mItemCount->updateViewModeButtons(enabled); }
   // Photos back from the trash: in the grid they alone are selected, and shown, once the
   // grid lists them (BRRestoredSelection.h).
   BRRestoredSelection* restoredSelection() const { return mRestoredSelection.get(); }
@@ -371,35 +361,24 @@ class BRController : public QObject,
   bool requiresReinit(BREditMetaDataType type) const;
   bool requiresReinit(BREditMetaDataType type, ZRExploreSearchNode* node) const;
   bool reinitThumbGrid(const ZRExploreKey& key);
-  // The host's small/big slider (null without one; tests put their own in place).
-  QSlider* zoomSlider() const;
-  void setZoomSlider(QSlider* slider) { mZoomSlider = slider; }
-  void initZoomSliderWidget();
-  void setZoomSliderValue(int value);
-  void updateZoomSliderByMag(float mag);
-  void onBiggerGridViewThumbnails();
-  void onSmallerGridViewThumbnails();
-  bool biggerGridViewThumbnailsPossible() const;
-  bool smallerGridViewThumbnailsPossible() const;
-  // The magnification at which the shown photo fits, times 100; tests put their own in place.
-  void setFitMagnificationProvider(std::function<int()> provider) { mFitPercent = std::move(provider); }
-  int fitPercent() const;
-  // Whether the detail and compare magnification stops at 200 percent instead of 400.
-  static bool limitedMagnification();
+  // The host's small/big slider: grid columns, detail and compare magnification.
+  BRZoomControl* zoom() const { return mZoom.get(); }
+  void initZoomSliderWidget() { mZoom->initZoomSliderWidget(); }
+  void setZoomSliderValue(int value) { mZoom->setZoomSliderValue(value); }
+  void updateZoomSliderByMag(float mag) { mZoom->updateZoomSliderByMag(mag); }
+  void onBiggerGridViewThumbnails() { mZoom->onBiggerGridViewThumbnails(); }
+  void onSmallerGridViewThumbnails() { mZoom->onSmallerGridViewThumbnails(); }
+  bool biggerGridViewThumbnailsPossible() const { return mZoom->biggerGridViewThumbnailsPossible(); }
+  bool smallerGridViewThumbnailsPossible() const { return mZoom->smallerGridViewThumbnailsPossible(); }
   void onPreviewModeIndexChanged(int index);
   void setPreviewModeVisible(bool visible);
   bool isPreviewModeVisible() const;
-  void updateNumberOfItems();
+  // The options bar and its item count.
+  BRItemCountStatus* itemCount() const { return mItemCount.get(); }
+  void updateNumberOfItems() { mItemCount->updateNumberOfItems(); }
   // After a file rename (the old and the new path): the Photo view names the photo anew,
   // the metadata shown follows, and the Photo view's list holds the new key.
   void updateViewAfterFileRename(const ZRQtPath& oldPath, const ZRQtPath& newPath);
-  static QString numberOfItemsText(const BRItemCounts& counts);
-  QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
-  void setTotalItemCount(int32_t count) { mTotalItems = count; }
-  int32_t totalItemCount() const;
-  // The options bar with the breadcrumbs, the item count and the arrows (made on first use,
-  // owned by the controller unless the host takes it).
-  MavrelBrowseOptionsBar* browseOptionsBar();
   // The recent folders pane, made at start-up and shown in the host's browse panes while
   // the module is active.
   BRRecentPane* recentPane() const;
@@ -562,60 +541,63 @@ class BRController : public QObject,
   ZRExploreKey infoNavigatorKey() const { return mInfoKey; }
 
   // ---- Metadata of the selection --------------------------------------------------------------
-  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
-  bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
-  ZRExploreMetadataProperties* selectedMetaDataProperties() const { return mSelectedMetadata; }
+  // The merged metadata and its texts (BRSelectionMetadata).
+  BRSelectionMetadata* selectionMetadata() const { return mSelectionMetadata.get(); }
+  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties) {
+    mSelectionMetadata->setSelectedMetaDataProperties(properties);
+  }
+  bool hasSelectedMetaDataProperties() const { return mSelectionMetadata->hasSelectedMetaDataProperties(); }
   void updateMetadataEditPane();
   void updateMetadataEditPane(const QList<ZRExploreKey>& keys);
-  void updateFileName(const QList<ZRExploreKey>& keys);
+  void updateFileName(const QList<ZRExploreKey>& keys) { mSelectionMetadata->updateFileName(keys); }
   void editMetaDataProperty(BREditMetaDataType type, const QVariant& value);
   bool editMetaDataAllowed(const QList<ZRExploreKey>& keys);
   void showInvalidGPSWarningMessage();
   int32_t getImageBounds(const ZRExploreKey& key, ZRRect& bounds);
-  QString fileName() const { return mFileName; }
-  QString dimensions() const;
-  QString userComment() const;
-  QString gps() const;
-  QString captureDate() const;
-  QString exposure() const;
-  QString iso() const;
-  QString exposureBias() const;
-  QString focalLength() const;
-  QString exposureProgram() const;
-  QString flashMode() const;
-  QString meteringMode() const;
-  QString whiteBalance() const;
-  QString model() const;
-  QString lens() const;
-  QString creator() const;
-  QString keywords() const;
-  QString jobTitle() const;
-  QString contactAddress() const;
-  QString contactCity() const;
-  QString contactState() const;
-  QString contactPostalCode() const;
-  QString contactCountry() const;
-  QString contactPhone() const;
-  QString contactEmail() const;
-  QString contactWebsite() const;
-  QString headline() const;
-  QString description() const;
-  QString subjectCode() const;
-  QString descriptionWriter() const;
-  QString intellectualGenre() const;
-  QString sceneCode() const;
-  QString sublocation() const;
-  QString locationCity() const;
-  QString locationState() const;
-  QString locationCountry() const;
-  QString title() const;
-  QString jobIdentifier() const;
-  QString instructions() const;
-  QString creditline() const;
-  QString source() const;
-  QString copyright() const;
-  QString usageTerms() const;
-  QString copyrightURL() const;
+  QString fileName() const { return mSelectionMetadata->fileName(); }
+  QString dimensions() const { return mSelectionMetadata->dimensions(); }
+  QString userComment() const { return mSelectionMetadata->userComment(); }
+  QString gps() const { return mSelectionMetadata->gps(); }
+  QString captureDate() const { return mSelectionMetadata->captureDate(); }
+  QString exposure() const { return mSelectionMetadata->exposure(); }
+  QString iso() const { return mSelectionMetadata->iso(); }
+  QString exposureBias() const { return mSelectionMetadata->exposureBias(); }
+  QString focalLength() const { return mSelectionMetadata->focalLength(); }
+  QString exposureProgram() const { return mSelectionMetadata->exposureProgram(); }
+  QString flashMode() const { return mSelectionMetadata->flashMode(); }
+  QString meteringMode() const { return mSelectionMetadata->meteringMode(); }
+  QString whiteBalance() const { return mSelectionMetadata->whiteBalance(); }
+  QString model() const { return mSelectionMetadata->model(); }
+  QString lens() const { return mSelectionMetadata->lens(); }
+  QString creator() const { return mSelectionMetadata->creator(); }
+  QString keywords() const { return mSelectionMetadata->keywords(); }
+  QString jobTitle() const { return mSelectionMetadata->jobTitle(); }
+  QString contactAddress() const { return mSelectionMetadata->contactAddress(); }
+  QString contactCity() const { return mSelectionMetadata->contactCity(); }
+  QString contactState() const { return mSelectionMetadata->contactState(); }
+  QString contactPostalCode() const { return mSelectionMetadata->contactPostalCode(); }
+  QString contactCountry() const { return mSelectionMetadata->contactCountry(); }
+  QString contactPhone() const { return mSelectionMetadata->contactPhone(); }
+  QString contactEmail() const { return mSelectionMetadata->contactEmail(); }
+  QString contactWebsite() const { return mSelectionMetadata->contactWebsite(); }
+  QString headline() const { return mSelectionMetadata->headline(); }
+  QString description() const { return mSelectionMetadata->description(); }
+  QString subjectCode() const { return mSelectionMetadata->subjectCode(); }
+  QString descriptionWriter() const { return mSelectionMetadata->descriptionWriter(); }
+  QString intellectualGenre() const { return mSelectionMetadata->intellectualGenre(); }
+  QString sceneCode() const { return mSelectionMetadata->sceneCode(); }
+  QString sublocation() const { return mSelectionMetadata->sublocation(); }
+  QString locationCity() const { return mSelectionMetadata->locationCity(); }
+  QString locationState() const { return mSelectionMetadata->locationState(); }
+  QString locationCountry() const { return mSelectionMetadata->locationCountry(); }
+  QString title() const { return mSelectionMetadata->title(); }
+  QString jobIdentifier() const { return mSelectionMetadata->jobIdentifier(); }
+  QString instructions() const { return mSelectionMetadata->instructions(); }
+  QString creditline() const { return mSelectionMetadata->creditline(); }
+  QString source() const { return mSelectionMetadata->source(); }
+  QString copyright() const { return mSelectionMetadata->copyright(); }
+  QString usageTerms() const { return mSelectionMetadata->usageTerms(); }
+  QString copyrightURL() const { return mSelectionMetadata->copyrightURL(); }
 
   // ---- Albums (BRAlbumsControl.h) -------------------------------------------------------------
   // The albums pane, the files and photos added to an album or taken out, and opening what
@@ -656,10 +638,10 @@ class BRController : public QObject,
   QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
   void revealPathInSources(const ZRQtPath& path);
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
-  // Made at start-up; the host shows them while the module is active (the filter pane in the
-  // browse panes, the metadata pane in the right panel).
-  BRFilterPane* filterPane() const;
-  BRMetaDataPane* metaDataPane() const;
+  // The filter and metadata panes (BRSearchPanesControl).
+  BRSearchPanesControl* searchPanes() const { return mSearchPanes.get(); }
+  BRFilterPane* filterPane() const { return mSearchPanes->filterPane(); }
+  BRMetaDataPane* metaDataPane() const { return mSearchPanes->metaDataPane(); }
   // The model's search node (borrowed), or null while a smart album is open.
   ZRExploreSearchNode* currentNodeForSearch() const;
   ZRExploreSearchNode* searchNode() const;
@@ -671,10 +653,10 @@ class BRController : public QObject,
   // Clear their argument, except while a smart album is the current strategy.
   void resetParams(ZRExploreSearchParams& params) const;
   void resetNode(ZRExploreSearchNode* node) const;
-  bool isExifPaneVisible() const;
-  void setExifPaneVisible(bool visible);
-  bool isIptcPaneVisible() const;
-  void setIptcPaneVisible(bool visible);
+  bool isExifPaneVisible() const { return mSearchPanes->isExifPaneVisible(); }
+  void setExifPaneVisible(bool visible) { mSearchPanes->setExifPaneVisible(visible); }
+  bool isIptcPaneVisible() const { return mSearchPanes->isIptcPaneVisible(); }
+  void setIptcPaneVisible(bool visible) { mSearchPanes->setIptcPaneVisible(visible); }
 
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
@@ -709,7 +691,7 @@ class BRController : public QObject,
   void onMenuRatingChanged();
   void onMenuColorChanged();
   void onMenuUserFlagChanged();
-  void onZoomSliderValueChanged(int value);
+  void onZoomSliderValueChanged(int value) { mZoom->onZoomSliderValueChanged(value); }
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
   // A photo's preview came in: the info shown for that photo is read again.
   void onItemImageReady(const ZRExploreKey& key);
@@ -733,8 +715,6 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
-  void setupSearchAndMetadataPanes();
-  void showSearchAndMetadataPanes(bool show);
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
@@ -780,18 +760,13 @@ class BRController : public QObject,
   QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
 
   // Sorting, zoom and view status.
-  QPointer<QSlider> mZoomSlider;
-  std::function<int()> mFitPercent;
-  QString mNumberOfItemsText;
-  int32_t mTotalItems = -1;  // -1: the grid's key count
-  QPointer<MavrelBrowseOptionsBar> mOptionsBar;
+  std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
+  std::unique_ptr<BRItemCountStatus> mItemCount;  // the options bar, its count and arrows
   QPointer<BRRecentPane> mRecentPane;
   std::unique_ptr<BRAlbumsControl> mAlbums;  // the albums pane and the album edits
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
-  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
-  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
-  bool mOwnsOptionsBar = false;
+  std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
   int32_t mFavoritePreviewPauses = 0;                  // pauses of the bridge's client not yet resumed
@@ -804,8 +779,7 @@ class BRController : public QObject,
 
   // Edits and metadata.
   std::unique_ptr<BRItemEditor> mEdits;  // ratings, labels, like flags, quarter turns
-  ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
-  QString mFileName;
+  std::unique_ptr<BRSelectionMetadata> mSelectionMetadata;  // the merged metadata, its texts
   bool mPerformancePaneShown = false;
   QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
   BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference

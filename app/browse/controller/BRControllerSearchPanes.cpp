@@ -1,69 +1,15 @@
-// BRController: the filter and metadata panes, the search nodes the filter pane works on,
-// and the embedding of the selection's catalogue metadata into its files.
+// BRController: the search nodes the filter pane works on, and the embedding of the
+// selection's catalogue metadata into its files.
 #include "BRController.h"
 
 #include "BREmbedMetaData.h"
 #include "BRFilterPane.h"
-#include "BRMetaDataPane.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "BRViewLocation.h"
-#include "KLSettings.h"
 
-#include <HBX/HBXHost.h>
 #include <ZRQtExplore/ZRExploreSearchNode.h>
 #include <ZRQtExplore/ZRExploreService.h>
-#include <ZRWidgets/MavrelPaneBase.h>
-#include <ZRWidgets/MavrelPanes.h>
-
-// ---- The panes --------------------------------------------------------------------------------------------
-
-BRFilterPane* BRController::filterPane() const { return mFilterPane.data(); }
-BRMetaDataPane* BRController::metaDataPane() const { return mMetaDataPane.data(); }
-
-void BRController::setupSearchAndMetadataPanes() {
-  if (mFilterPane == nullptr) {
-    mFilterPane = new BRFilterPane(mServices.explore);
-    mFilterPane->initialize(this);
-    if (mBrowsePreview != nullptr) {
-      connect(mFilterPane, &BRFilterPane::performSearchAdvanced, mBrowsePreview, &BRPreview::performSearchAdvanced);
-      connect(mFilterPane, &BRFilterPane::filterTypeChanged, mBrowsePreview, &BRPreview::onFilterTypeChanged);
-    }
-  }
-  if (mMetaDataPane == nullptr) {
-    mMetaDataPane = new BRMetaDataPane(mServices.explore);
-    mMetaDataPane->initialize(this);
-  }
-}
-
-void BRController::showSearchAndMetadataPanes(bool show) {
-  MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr;
-  if (show) {
-    if (mMetaDataPane != nullptr && mHost != nullptr) {
-      mHost->addPanel(mMetaDataPane, true, true, true);
-      mMetaDataPane->setExpanded(isMetaDataPaneExpanded());
-    }
-    if (mFilterPane != nullptr) {
-      if (panes != nullptr) panes->addControlsWidget(mFilterPane);
-      mFilterPane->setExpanded(isFilterPaneExpanded());
-      KLSettings* settings = &mServices.settings();
-      // The first time the module runs the filters start switched on.
-      if (settings->browseIsFirstLaunch()) {
-        mFilterPane->setOnOffChecked(true);
-      }
-      if (mBrowsePreview != nullptr)
-        mActiveConnections << connect(mBrowsePreview, &BRPreview::preViewOpen, mFilterPane, &BRFilterPane::viewOpenedSlot);
-    }
-    return;
-  }
-  if (mMetaDataPane != nullptr && mHost != nullptr) mHost->removePanel(mMetaDataPane);
-  if (mFilterPane != nullptr && panes != nullptr) panes->removeControlsWidget(mFilterPane);
-}
-
-bool BRController::isExifPaneVisible() const { return mServices.settings().browseExifPaneVisible(); }
-void BRController::setExifPaneVisible(bool visible) { mServices.settings().setBrowseExifPaneVisible(visible); }
-bool BRController::isIptcPaneVisible() const { return mServices.settings().browseIptcPaneVisible(); }
-void BRController::setIptcPaneVisible(bool visible) { mServices.settings().setBrowseIptcPaneVisible(visible); }
 
 // ---- Search nodes -------------------------------------------------------------------------------------------
 
@@ -96,8 +42,8 @@ ZRExploreSearchParams BRController::makeDefaultSearchParams(BRViewStrategyType t
 }
 
 void BRController::resetSearchParams(BRViewStrategyType type, bool keepFavorites, bool newNodes) {
-  if (mFilterPane != nullptr) mFilterPane->reset(type, keepFavorites, newNodes);
-  const bool favorites = keepFavorites && mFilterPane != nullptr && mFilterPane->searchMyFavorites();
+  if (filterPane() != nullptr) filterPane()->reset(type, keepFavorites, newNodes);
+  const bool favorites = keepFavorites && filterPane() != nullptr && filterPane()->searchMyFavorites();
   auto* search = new ZRExploreSearchNode(makeDefaultSearchParams(type));
   if (favorites) search->setFavorite(true);
   if (newNodes && mModel != nullptr) {

@@ -404,6 +404,40 @@ TEST(browse_detail_Loader, TheShownPhotoDropsTheWaitingRequests) {
   EXPECT_EQ(120, raw->priority());
 }
 
+// A job can end on a service thread before queueJob has returned to the request (a picture
+// the service holds in memory is handed over at once): the next request of the photo is
+// queued, not taken for the first one still coming, which would leave the view empty.
+TEST(browse_detail_Loader, AJobThatEndsBeforeItsRequestReturnsIsNotTakenForOneStillComing) {
+  const struct {
+    const char* name;
+    bool fullSize;
+  } cases[] = {{"fit", false}, {"full size", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoaderFixture f;
+    f.service->setOnQueued([&](int32_t id, ZRPreviewSvcParams*) { f.service->finishJob(id, nullptr); });
+    bool unavailable = false;
+    auto request = [&] {
+      if (c.fullSize) {
+        EXPECT_EQ(0, f.loader->loadActualPixels(Key("A"), unavailable));
+      } else {
+        EXPECT_EQ(0, f.loader->loadFit(Key("A"), ZRSize{800, 600}, true, true, unavailable));
+        f.clock += 330;
+        f.loader->processDueRequests();
+      }
+    };
+    request();
+    ASSERT_EQ(1, f.queued().size());
+    EXPECT_EQ(QStringList{QStringLiteral("ready:A")}, f.heard);
+    EXPECT_EQ(0, f.loader->compositeJobID());
+    EXPECT_FALSE(f.loader->hasFitJob(Key("A")));
+    request();
+    EXPECT_EQ(2, f.queued().size()) << "the second request was taken for the first, which had ended";
+    EXPECT_EQ(2, f.heard.size());
+    f.service->setOnQueued(nullptr);
+  }
+}
+
 TEST(browse_detail_Loader, FullSizeJobsOnePerPhotoAndAFitJobCancelsThem) {
   LoaderFixture f;
   bool unavailable = false;

@@ -5,6 +5,7 @@
 #include "AppServicesForTests.h"
 
 #include "BRCompareController.h"
+#include "BRCompareViewItem.h"
 #include "BRController.h"
 #include "BRDetailViewController.h"
 #include "BRDetailViewIterator.h"
@@ -13,6 +14,7 @@
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "KLSettings.h"
+#include "LumexTestDng.h"
 
 #include <TestKit/FakeHost.h>
 #include <TestKit/FakePreviewSvc.h>
@@ -42,7 +44,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <vector>
 
 using detailtest::WaitFor;
 
@@ -424,6 +429,42 @@ TEST_F(browse_compare_View, SelectionLimitAndWhatLeavingClears) {
   EXPECT_TRUE(mService->pendingJobs().contains(otherJob));
   EXPECT_TRUE(grid()->setBrowserItemSelectedByKey(keyOf(names.at(15)), kZRSelectionStateSelected))
       << "the grid has no limit of its own";
+}
+
+// A camera file's embedded preview can fail on a service thread before the compare view's
+// request for it has returned (a damaged file fails at once): the cell still says why the
+// photo cannot be drawn, in the fast mode where no sized request follows.
+TEST_F(browse_compare_View, AnEmbeddedPreviewThatFailsBeforeItsRequestReturnsStillSaysWhy) {
+  ASSERT_TRUE(QDir().mkpath(trip()));
+  ASSERT_TRUE(lumextest::WriteCFADng((trip() + QStringLiteral("/r.dng")).toStdString()));
+  open({"a.jpg"});
+  KLSettings::sharedInstance()->mBrowsePreviewModeVisible = true;
+  const ZRExploreKey raw = keyOf("r.dng");
+  // The grid's own requests for it failed first, as they do for a damaged file.
+  for (int32_t id : mService->pendingJobs()) {
+    if (mService->jobParams(id)->key() != raw) continue;
+    ASSERT_EQ(0, mService->failJob(id, kZRInvalidDataErr, 0));
+  }
+  std::vector<std::future<void>> failures;
+  mService->setOnQueued([&](int32_t id, ZRPreviewSvcParams* params) {
+    if (params->key() != raw || params->clientID() != compare()->clientID() ||
+        params->kindFlags() != kPreviewSvcKindPreview || !failures.empty())
+      return;
+    failures.push_back(std::async(std::launch::async, [this, id] { mService->failJob(id, kZRInvalidDataErr, 0); }));
+    // The service's thread is given the time to end the job before the request returns;
+    // a view that makes it wait for its lock is not waited for longer.
+    failures.back().wait_for(std::chrono::milliseconds(500));
+  });
+  select({"a.jpg", "r.dng"});
+  ASSERT_EQ(0, mController->openCompareView(false));
+  ASSERT_TRUE(WaitFor([&] { return !failures.empty(); })) << "the embedded preview was asked for: "
+                                                          << mService->calls().join(QLatin1Char(' ')).toStdString();
+  failures.front().wait();
+  EXPECT_TRUE(WaitFor([&] {
+    BRCompareViewItem* item = compare()->item(raw);
+    return item != nullptr && !item->notice.isEmpty();
+  })) << "the cell says nothing";
+  mService->setOnQueued(nullptr);
 }
 
 // ---- Pictures of the photos in view ------------------------------------------------------------------

@@ -684,7 +684,7 @@ TEST(browse_views, ItemCountTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(QString::fromLatin1(c.text), BRController::numberOfItemsText(c.counts));
+    EXPECT_EQ(QString::fromLatin1(c.text), BRItemCountStatus::numberOfItemsText(c.counts));
   }
 }
 
@@ -693,16 +693,16 @@ using browse_views_grid = browse_edits_photos;
 TEST_F(browse_views_grid, CountTextFollowsTheGridSelection) {
   // The opened folder's result and each selection change update the count themselves.
   open({"a.jpg", "b.jpg", "c.jpg"});
-  EXPECT_EQ(QStringLiteral("3 Items"), mController->currentNumberOfItemsText());
+  EXPECT_EQ(QStringLiteral("3 Items"), mController->itemCount()->currentNumberOfItemsText());
   select({"a.jpg", "c.jpg"});
-  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->currentNumberOfItemsText());
-  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->browseOptionsBar()->numberOfItemsText());
+  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->itemCount()->currentNumberOfItemsText());
+  EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->itemCount()->browseOptionsBar()->numberOfItemsText());
 }
 
 TEST_F(browse_views_grid, GridSliderRunsInvertedFrom3To12AndStoresTheColumns) {
   open({"a.jpg"});
   QSlider slider;
-  mController->setZoomSlider(&slider);
+  mController->zoom()->setZoomSlider(&slider);
   KLSettings::sharedInstance()->setLastBrowseGridSetting(40);  // out of range in the store
   mController->initZoomSliderWidget();
   EXPECT_EQ(3, slider.minimum());
@@ -732,8 +732,8 @@ TEST_F(browse_views_grid, GridSliderRunsInvertedFrom3To12AndStoresTheColumns) {
 TEST_F(browse_views_grid, DetailSliderMinimumIsFitAndStoresZero) {
   open({"a.jpg"});
   QSlider slider;
-  mController->setZoomSlider(&slider);
-  mController->setFitMagnificationProvider([] { return 37; });
+  mController->zoom()->setZoomSlider(&slider);
+  mController->zoom()->setFitMagnificationProvider([] { return 37; });
   select({"a.jpg"});
   ASSERT_EQ(0, mController->openDetailView(false));
   QList<float> zooms;
@@ -741,7 +741,7 @@ TEST_F(browse_views_grid, DetailSliderMinimumIsFitAndStoresZero) {
                    [&](int view, float mag) { if (view == 1) zooms << mag; });
   mController->initZoomSliderWidget();
   EXPECT_EQ(37, slider.minimum());
-  EXPECT_EQ(BRController::limitedMagnification() ? 200 : 400, slider.maximum());
+  EXPECT_EQ(BRZoomControl::limitedMagnification() ? 200 : 400, slider.maximum());
   mController->setZoomSliderValue(150);
   EXPECT_EQ(150.0f, KLSettings::sharedInstance()->lastPreviewZoomSetting());
   mController->setZoomSliderValue(37);

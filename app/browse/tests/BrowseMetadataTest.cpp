@@ -183,8 +183,8 @@ TEST_F(browse_metadata_photos, MergedSelectionComparesEveryField) {
     EXPECT_EQ(c.headline, mController->headline());
     EXPECT_EQ(c.keywords, mController->keywords());
     EXPECT_EQ(c.copyright, mController->copyright());
-    ZRExploreMetadataLocker lock(mController->selectedMetaDataProperties());
-    EXPECT_EQ(c.rated, mController->selectedMetaDataProperties()->isSet(Props::kRating));
+    ZRExploreMetadataLocker lock(mController->selectionMetadata()->selectedMetaDataProperties());
+    EXPECT_EQ(c.rated, mController->selectionMetadata()->selectedMetaDataProperties()->isSet(Props::kRating));
   }
 }
 

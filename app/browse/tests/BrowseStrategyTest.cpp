@@ -383,7 +383,7 @@ TEST_F(browse_strategy, OverviewSearchWithoutCriteriaOnlyReinitialises) {
   favorites->activateSearch(kBRViewStrategyFolder);
   favorites->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
   // The crumb bar shows the overview's title alone.
-  const auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  const auto crumbs = mController->itemCount()->browseOptionsBar()->breadcrumbs();
   ASSERT_EQ(1, crumbs.size());
   EXPECT_EQ(QStringLiteral("Cataloged Folders"), crumbs.first().first);
   EXPECT_FALSE(crumbs.first().second.isValid());
@@ -944,7 +944,7 @@ TEST_F(browse_strategy, FolderAlbumAndSearchCrumbs) {
   const QString trip = root() + "/Trip";
   catalogue(trip, {"a.jpg"});
   ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
-  auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  auto crumbs = mController->itemCount()->browseOptionsBar()->breadcrumbs();
   ASSERT_FALSE(crumbs.isEmpty());
   EXPECT_EQ(QStringLiteral("Trip"), crumbs.last().first);
   EXPECT_EQ(keyOf(trip), crumbs.last().second);
@@ -954,20 +954,20 @@ TEST_F(browse_strategy, FolderAlbumAndSearchCrumbs) {
   grid()->clearAndSetBrowserSelection({keyOf(trip + "/a.jpg")});
   ASSERT_EQ(0, mController->openDetailView(false));
   mController->rebuildBreadcrumbs();
-  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  crumbs = mController->itemCount()->browseOptionsBar()->breadcrumbs();
   EXPECT_EQ(QStringLiteral("a.jpg"), crumbs.last().first);
   EXPECT_FALSE(crumbs.last().second.isValid());
   mController->openGridView();
 
   const ZRExploreKey album = makeAlbum("Best of", {keyOf(trip + "/a.jpg")});
   ASSERT_EQ(0, mPreview->openKey(album, true, {}));
-  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  crumbs = mController->itemCount()->browseOptionsBar()->breadcrumbs();
   ASSERT_EQ(1, crumbs.size());
   EXPECT_EQ(QStringLiteral("Best of"), crumbs.first().first);
   EXPECT_EQ(album, crumbs.first().second);
 
   mController->breadcrumbMgr()->buildSearchBreadcrumbs(album);
-  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  crumbs = mController->itemCount()->browseOptionsBar()->breadcrumbs();
   ASSERT_EQ(1, crumbs.size());
   EXPECT_EQ(QStringLiteral("Search Results"), crumbs.first().first);
   EXPECT_FALSE(crumbs.first().second.isValid());

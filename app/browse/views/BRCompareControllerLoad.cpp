@@ -391,15 +391,18 @@ void BRCompareController::previewReady(const ZRPreviewSvcInfo&) {}
 void BRCompareController::previewError(const ZRPreviewSvcInfo& info) {
   if (info.clientID() != mClientID) return;
   log(QStringLiteral("BRCompareController::previewError() key: %1").arg(info.key().show()));
+  // The main lock first: a request is made under it, and its job may fail on the service's
+  // thread before the request has noted the job's id (a damaged file fails at once); once
+  // the lock is had, the id is noted and the failure is known for the request's.
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   bool embedded = false;
   {
-    QMutexLocker lock(&mEmbeddedMutex);
+    QMutexLocker embeddedLock(&mEmbeddedMutex);
     if (mEmbeddedJobs.value(info.key(), 0) == info.jobID()) {
       mEmbeddedJobs.remove(info.key());
       embedded = true;
     }
   }
-  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(info.key()) : nullptr;
   if (item == nullptr) return;
   // The sized request's failure says the photo cannot be drawn; so does the embedded

@@ -259,10 +259,7 @@ int32_t BRDetailViewLoader::loadFitImpl(const ZRExploreKey& key, const ZRSize& s
   const int32_t jobID = params->jobID();
   params->Release();
   if (result == 0 && jobID != 0) {
-    {
-      QMutexLocker lock(&mFitJobsMutex);
-      mFitJobs.insert(key, jobID);
-    }
+    registerFitJob(key, jobID);
     log(QStringLiteral("BRDetailViewLoader::loadFitImpl(%1) job ID: %2 current: %3 file: %4")
             .arg(keyText(key)).arg(jobID).arg(isCurrent ? QStringLiteral("Yes") : QStringLiteral("No"), request.fileName));
   }
@@ -309,12 +306,7 @@ int32_t BRDetailViewLoader::loadActualPixels(const ZRExploreKey& key, bool& unav
   result = mService != nullptr ? mService->queueJob(params) : kZRObjectNotObtainedErr;
   const int32_t jobID = params->jobID();
   params->Release();
-  if (result == 0 && jobID != 0) {
-    QMutexLocker lock(&mCompositeMutex);
-    mCompositeJobID = jobID;
-    mCompositeKey = key;
-    mCompositeStarted = now();
-  }
+  if (result == 0 && jobID != 0) registerCompositeJob(key, jobID);
   return logged(result);
 }
 
@@ -364,11 +356,42 @@ ZRExploreKey BRDetailViewLoader::compositeKey() const {
   return mCompositeKey;
 }
 
-void BRDetailViewLoader::clearCompositeIf(int32_t jobID) {
+void BRDetailViewLoader::noteEndedEarly(std::set<int32_t>& ended, int32_t jobID) {
+  ended.insert(jobID);
+  // Ids grow: the smallest are the oldest, of jobs whose requests have long returned.
+  while (ended.size() > kEndedEarlyKept) ended.erase(ended.begin());
+}
+
+void BRDetailViewLoader::registerFitJob(const ZRExploreKey& key, int32_t jobID) {
+  QMutexLocker lock(&mFitJobsMutex);
+  if (mFitEndedEarly.erase(jobID) == 0) mFitJobs.insert(key, jobID);
+}
+
+void BRDetailViewLoader::registerCompositeJob(const ZRExploreKey& key, int32_t jobID) {
   QMutexLocker lock(&mCompositeMutex);
-  if (jobID == 0 || jobID != mCompositeJobID) return;
-  mCompositeJobID = 0;
-  mCompositeKey.clear();
+  if (mCompositeEndedEarly.erase(jobID) != 0) return;
+  mCompositeJobID = jobID;
+  mCompositeKey = key;
+  mCompositeStarted = now();
+}
+
+void BRDetailViewLoader::jobEnded(int32_t jobID, const ZRExploreKey& key, bool ownClient) {
+  if (jobID == 0) return;
+  // Only this client's jobs are in the map, so another client's result of the same photo
+  // (same key) must not take this client's job out.
+  if (ownClient) {
+    QMutexLocker lock(&mFitJobsMutex);
+    const auto found = mFitJobs.find(key);
+    if (found != mFitJobs.end() && found.value() == jobID) mFitJobs.erase(found);
+    else noteEndedEarly(mFitEndedEarly, jobID);
+  }
+  QMutexLocker lock(&mCompositeMutex);
+  if (jobID == mCompositeJobID) {
+    mCompositeJobID = 0;
+    mCompositeKey.clear();
+  } else if (ownClient) {
+    noteEndedEarly(mCompositeEndedEarly, jobID);
+  }
 }
 
 // ---- The service's notices -----------------------------------------------------------------------
@@ -410,23 +433,11 @@ void BRDetailViewLoader::previewReady(const ZRPreviewSvcInfo& info) {
       mListener->previewReady(key, runnable);
     }
   }
-  // Only this client's jobs are in the map, so another client's result of the same photo
-  // (same key) must not take this client's job out.
-  if (info.clientID() == mClientID) {
-    QMutexLocker lock(&mFitJobsMutex);
-    const auto found = mFitJobs.find(key);
-    if (found != mFitJobs.end() && found.value() == info.jobID()) mFitJobs.erase(found);
-  }
-  clearCompositeIf(info.jobID());
+  jobEnded(info.jobID(), key, info.clientID() == mClientID);
 }
 
 void BRDetailViewLoader::previewError(const ZRPreviewSvcInfo& info) {
   log(QStringLiteral("BRDetailViewLoader::previewError() key: %1").arg(keyText(info.key())));
   if (mListener != nullptr) mListener->error(info.key(), info.error());
-  if (info.clientID() == mClientID) {
-    QMutexLocker lock(&mFitJobsMutex);
-    const auto found = mFitJobs.find(info.key());
-    if (found != mFitJobs.end() && found.value() == info.jobID()) mFitJobs.erase(found);
-  }
-  clearCompositeIf(info.jobID());
+  jobEnded(info.jobID(), info.key(), info.clientID() == mClientID);
 }

@@ -36,6 +36,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <set>
 #include <functional>
 #include <stdint.h>
 
@@ -142,7 +143,12 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int32_t loadFitImpl(const ZRExploreKey& key, const ZRSize& size, bool isCurrent, bool accurate, bool& unavailable);
   int32_t cancelCompositeJobLocked();
   int32_t makeRequest(const ZRExploreKey& key, PhotoRequest& request);
-  void clearCompositeIf(int32_t jobID);
+  // Takes an ended job of this client out of the fit-job map or the full-size record, or
+  // notes it as ended before its request registered it.
+  void jobEnded(int32_t jobID, const ZRExploreKey& key, bool ownClient);
+  // Registers a job just queued unless it has ended already (then forgets that it ended).
+  void registerFitJob(const ZRExploreKey& key, int32_t jobID);
+  void registerCompositeJob(const ZRExploreKey& key, int32_t jobID);
   int64_t now() const;
   void log(const QString& text) const;
 
@@ -161,13 +167,22 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   QList<PhotoLoad> mQueue;
   std::atomic<bool> mRunning{false};
 
+  // A job can end on a service thread before queueJob has returned its id to the request
+  // (a picture the service holds in memory is handed over at once): such ids are kept, a
+  // few, so that the request does not register a job that will never end again and take
+  // it for one still coming.
+  static constexpr size_t kEndedEarlyKept = 64;
+  static void noteEndedEarly(std::set<int32_t>& ended, int32_t jobID);
+
   mutable QMutex mFitJobsMutex;
   QHash<ZRExploreKey, int32_t> mFitJobs;
+  std::set<int32_t> mFitEndedEarly;  // under mFitJobsMutex
 
   mutable QMutex mCompositeMutex;
   int32_t mCompositeJobID = 0;
   ZRExploreKey mCompositeKey;
   int64_t mCompositeStarted = 0;
+  std::set<int32_t> mCompositeEndedEarly;  // under mCompositeMutex
 
   std::atomic<int32_t> mJobSerial{0};
   std::atomic<int32_t> mActualPixelsCount{0};

@@ -519,7 +519,7 @@ TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   controller->activate();
 
   // Activation sets the slider up for the grid and shows the stored order.
-  EXPECT_EQ(slider, controller->zoomSlider());
+  EXPECT_EQ(slider, controller->zoom()->zoomSlider());
   EXPECT_EQ(3, slider->minimum());
   EXPECT_EQ(12, slider->maximum());
   EXPECT_TRUE(slider->invertedAppearance());

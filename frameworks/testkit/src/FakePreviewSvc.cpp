@@ -162,18 +162,29 @@ int32_t FakePreviewSvc::queueJob(ZRPreviewSvcParams* params) {
 int32_t FakePreviewSvc::queueJob(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* params, bool& queued) {
   queued = false;
   if (!entry || !params) return kZRBadArgumentErr;
-  std::lock_guard<std::mutex> lock(mMutex);
-  const int32_t id = mNextJob++;
-  params->AddRef();
-  entry->AddRef();
-  mJobs.insert(id, Job{params, entry});
-  params->setJobID(id);
-  params->setQueued(true);
-  params->setCancelled(false);
-  entry->setState(kPreviewSvcStateProcessing);
-  mCalls.append(QStringLiteral("queueJob:%1:%2:%3").arg(params->path().text()).arg(params->clientID()).arg(params->kindFlags()));
+  std::function<void(int32_t, ZRPreviewSvcParams*)> onQueued;
+  int32_t id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    id = mNextJob++;
+    params->AddRef();
+    entry->AddRef();
+    mJobs.insert(id, Job{params, entry});
+    params->setJobID(id);
+    params->setQueued(true);
+    params->setCancelled(false);
+    entry->setState(kPreviewSvcStateProcessing);
+    mCalls.append(QStringLiteral("queueJob:%1:%2:%3").arg(params->path().text()).arg(params->clientID()).arg(params->kindFlags()));
+    onQueued = mOnQueued;
+  }
   queued = true;
+  if (onQueued) onQueued(id, params);
   return 0;
+}
+
+void FakePreviewSvc::setOnQueued(std::function<void(int32_t, ZRPreviewSvcParams*)> onQueued) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mOnQueued = std::move(onQueued);
 }
 
 ZRPreviewSvcEntry* FakePreviewSvc::getPreviewCopy(ZRPreviewSvcParams* params) {

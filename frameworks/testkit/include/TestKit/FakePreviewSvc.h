@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 class FakePreviewSvc : public ZRPreviewSvc {
@@ -34,6 +35,10 @@ class FakePreviewSvc : public ZRPreviewSvc {
   int32_t finishJob(int32_t jobID, __ZRDoc* doc);
   int32_t failJob(int32_t jobID, int32_t code, int32_t failureKind);
   void setQueueOnGetPreviewCopy(bool queue);
+  // Called with each job just queued, on the queuing thread, before queueJob returns (the
+  // caller has not yet seen the job's id): a test ends a job there to play a service
+  // thread that is quicker than the caller.
+  void setOnQueued(std::function<void(int32_t jobID, ZRPreviewSvcParams* params)> onQueued);
 
   // ---- What the test reads ---------------------------------------------------------------
   // Every call, in order: "queueJob:<path>:<client>:<kinds>", "cancelJob:<id>",
@@ -128,6 +133,7 @@ class FakePreviewSvc : public ZRPreviewSvc {
   int32_t mNextJob = 1;
   int32_t mNextClient = kFsmClient + 1;
   bool mQueueOnGetPreviewCopy = true;
+  std::function<void(int32_t, ZRPreviewSvcParams*)> mOnQueued;
   int64_t mMaxMemoryBytes = 256LL * 1024 * 1024;
   IPreviewSvcDiskCacheProvider* mProvider = nullptr;  // borrowed
   IPreviewSvcMetadataTools* mTools = nullptr;         // retained
