@@ -74,12 +74,12 @@ int32_t BRPreview::deleteSelectionFolder() {
 
 int32_t BRPreview::removeSelectionFromAlbum() {
   if (mController == nullptr || mGridController == nullptr) return 0;
-  return mController->removeKeysFromShownAlbum(mGridController->selectionKeys());
+  return mController->albums()->removeKeysFromShownAlbum(mGridController->selectionKeys());
 }
 
 int32_t BRPreview::addSelectionToAlbum(const ZRExploreKey& album) {
   if (mController == nullptr || mGridController == nullptr) return 0;
-  return mController->addKeysToAlbum(album, mGridController->selectionKeys());
+  return mController->albums()->addKeysToAlbum(album, mGridController->selectionKeys());
 }
 
 int32_t BRPreview::onAddSubfolderClicked() {

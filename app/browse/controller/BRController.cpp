@@ -123,6 +123,19 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   views.presetThumbsLater = [this] { mPresetThumbTimer->start(); };
   mViews = std::make_unique<BRViewSwitcher>(*this, std::move(views));
+  BRRestoredSelection::Module restored;
+  restored.gridShown = [this] { return isGridView() && mGridController != nullptr; };
+  restored.modelReady = [this] { return mModel != nullptr; };
+  restored.listed = [this](const ZRQtPath& path) {
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    return key.isValid() && mGridController->gridKeysContains(key);
+  };
+  restored.select = [this](const QStringList& paths) {
+    mGridController->clearBrowserItemSelection();
+    mGridController->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, true);
+    ensureGridSelectedItemVisible();
+  };
+  mRestoredSelection = std::make_unique<BRRestoredSelection>(std::move(restored));
   BRViewBreadcrumbs::View view;
   view.strategy = [this] { return getCurrentViewStrategy(); };
   view.type = [this] { return mCurrentType; };
@@ -166,6 +179,27 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   };
   edits.rotateViews = std::make_shared<BRRotateViews>(this);
   mEdits = std::make_unique<BRItemEditor>(mSearchServices, std::move(edits));
+  BRAlbumsControl::Module albums;
+  albums.controller = [this] { return this; };
+  albums.preview = [this] { return mBrowsePreview.data(); };
+  albums.location = [this] { return mLocation; };
+  albums.paneExpanded = [this] { return isAlbumsPaneExpanded(); };
+  albums.paneMade = [this](BRAlbumsPane* pane) {
+    connect(pane, &BRAlbumsPane::albumSelectionChanged, this, &BRController::onAlbumSelectionChanged);
+    connect(pane, &BRAlbumsPane::smartAlbumSelectionChanged, this, &BRController::onSmartAlbumSelectionChanged);
+  };
+  albums.shownKey = [this] { return currentViewKey(); };
+  albums.pushUndo = [this](QUndoCommand* command) { mServices.browsePlugin().pushUndoAction(command); };
+  albums.detailView = [this] { return isDetailView(); };
+  albums.compareView = [this] { return isCompareView(); };
+  albums.openGridView = [this] { openGridView(); };
+  albums.setStrategyType = [this](BRViewStrategyType type, bool force) { setCurrentViewStrategyType(type, force); };
+  albums.resetSearch = [this](BRViewStrategyType type, bool keepFavorites, bool newNodes) {
+    resetSearchParams(type, keepFavorites, newNodes);
+  };
+  albums.openDefaultSource = [this](bool mayAsk) { return openDefaultSource(mayAsk); };
+  albums.openAlbumsOverview = [this](bool resetSearch) { return openAlbumsOverview(resetSearch); };
+  mAlbums = std::make_unique<BRAlbumsControl>(mAlbumServices, std::move(albums));
   BRSelectionMetadata::Module selection;
   selection.changed = [this] { emit updateMetaDataPane(); };
   mSelectionMetadata = std::make_unique<BRSelectionMetadata>(mSearchServices, std::move(selection));
@@ -251,7 +285,7 @@ BRController::~BRController() {
   mItemCount->releaseOptionsBar();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
-  if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
+  mAlbums->deleteUnshownPane();
   if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
   mSearchPanes->deleteUnshownPanes();
 }
@@ -310,7 +344,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
     });
   }
   startupFoldersPane();
-  startupAlbumsPane();
+  mAlbums->startupAlbumsPane();
   mSearchPanes->setup();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
@@ -397,14 +431,14 @@ void BRController::activate() {
     }
     MavrelPanes* panes = mHost->browsePanes();
     if (panes != nullptr && mFoldersPane != nullptr) panes->addControlsWidget(mFoldersPane);
-    if (panes != nullptr && mAlbumsPane != nullptr) panes->addControlsWidget(mAlbumsPane);
+    if (panes != nullptr && albumsPane() != nullptr) panes->addControlsWidget(albumsPane());
     if (panes != nullptr && mRecentPane != nullptr) {
       panes->addControlsWidget(mRecentPane);
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mFoldersPane != nullptr) mFoldersPane->activatePane();
-    if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
+    if (albumsPane() != nullptr) albumsPane()->activatePane();
     mSearchPanes->show(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
       mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, mViews.get(), &BRViewSwitcher::onViewModeClicked);
@@ -432,10 +466,10 @@ void BRController::deactivate() {
   pauseFavoritePreviewGeneration(true);
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
   if (mFoldersPane != nullptr) mFoldersPane->deactivatePane();
-  if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();
+  if (albumsPane() != nullptr) albumsPane()->deactivatePane();
   if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
     if (mFoldersPane != nullptr) panes->removeControlsWidget(mFoldersPane);
-    if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
+    if (albumsPane() != nullptr) panes->removeControlsWidget(albumsPane());
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }
   mSearchPanes->show(false);

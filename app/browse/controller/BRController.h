@@ -9,6 +9,7 @@
 // disk caches (BRDiskCaches.h), which read their parameters under their lock.
 #pragma once
 
+#include "BRAlbumsControl.h"
 #include "BRChangeRouting.h"
 #include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
@@ -22,6 +23,7 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
+#include "BRRestoredSelection.h"
 #include "BRSearchPanesControl.h"
 #include "BRSelectionMetadata.h"
 #include "BRViewStrategy.h"
@@ -275,10 +277,10 @@ class BRController : public QObject,
   void updateNavigationButtonStates() { mItemCount->updateNavigationButtonStates(); }
   // The Photo, Filmstrip and Compare buttons together (Thumbnails is left alone).
   void updateViewModeButtons(bool enabled) { mItemCount->updateViewModeButtons(enabled); }
-  // Photos back from the trash: in the grid they alone are selected, and shown.
-  void setSelectionForRestore(KLFileOpMsg& message);
-  // Selects the restored files when the grid lists them all, else tries again shortly.
-  void selectRestoredPaths();
+  // Photos back from the trash: in the grid they alone are selected, and shown, once the
+  // grid lists them (BRRestoredSelection.h).
+  BRRestoredSelection* restoredSelection() const { return mRestoredSelection.get(); }
+  void setSelectionForRestore(KLFileOpMsg& message) { mRestoredSelection->setSelectionForRestore(message); }
   // In the grid, the first of the selection is scrolled into view.
   void ensureGridSelectedItemVisible();
 
@@ -588,26 +590,26 @@ class BRController : public QObject,
   QString usageTerms() const { return mSelectionMetadata->usageTerms(); }
   QString copyrightURL() const { return mSelectionMetadata->copyrightURL(); }
 
-  // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
+  // ---- Albums (BRAlbumsControl.h) -------------------------------------------------------------
+  // The albums pane, the files and photos added to an album or taken out, and opening what
+  // the pane picks.
+  BRAlbumsControl* albums() const { return mAlbums.get(); }
   // The albums pane, made at start-up and shown in the host's browse panes while the module
   // is active.
-  BRAlbumsPane* albumsPane() const;
-  // Adds the local files of a supported image type to the album: pushed on the browse undo
-  // stack when undoable, else run at once. 0 when nothing was to be added or on success.
-  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable);
-  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable);
-  // Adds the photos of the keys to the album as one step on the browse undo stack; none
-  // when the album holds them all already. 0 then or on success.
-  int32_t addKeysToAlbum(const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
-  // Takes the photos of the keys out of the album shown, as one step on the browse undo
-  // stack.
-  int32_t removeKeysFromShownAlbum(const QList<ZRExploreKey>& keys);
+  BRAlbumsPane* albumsPane() const { return mAlbums->albumsPane(); }
+  // Adds the local files of a supported image type to the album (undoable or at once).
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable) {
+    return mAlbums->addUrlsToAlbum(album, urls, undoable);
+  }
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable) {
+    return mAlbums->addUrlsToAlbum(album, paths, undoable);
+  }
   // Sets the grid selection state of the keys (after clearing it, with `clearFirst`).
   void setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst);
   bool advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys);
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
-  int32_t openSmartAlbum(const QString& name, bool persist);
+  int32_t openSmartAlbum(const QString& name, bool persist) { return mAlbums->openSmartAlbum(name, persist); }
   // ---- Folders pane (BRControllerFoldersPane.cpp) -------------------------------------------------
   // Made at start-up and shown in the host's browse panes while the module is active.
   BRFoldersPane* foldersPane() const;
@@ -685,8 +687,8 @@ class BRController : public QObject,
   // A photo's preview came in: the info shown for that photo is read again.
   void onItemImageReady(const ZRExploreKey& key);
   // The albums pane picked an album (an invalid key: none any more) or a smart album.
-  void onAlbumSelectionChanged(const ZRExploreKey& key);
-  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
+  void onAlbumSelectionChanged(const ZRExploreKey& key) { mAlbums->onAlbumSelectionChanged(key); }
+  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params) { mAlbums->onSmartAlbumSelectionChanged(params); }
   // The folders pane chose a folder: it is shown with its source.
   void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path);
 
@@ -708,7 +710,6 @@ class BRController : public QObject,
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
-  void startupAlbumsPane();
   void startupFoldersPane();
 
   HBXHost* mHost;
@@ -737,11 +738,7 @@ class BRController : public QObject,
   int32_t mPreviewClientID = -1;
 
   std::unique_ptr<BRViewSwitcher> mViews;
-  // Files back from the trash, to select once the grid lists them (setSelectionForRestore).
-  QList<ZRQtPath> mRestoredPaths;
-  int mRestoreSelectionTries = 0;
-  static constexpr int kRestoreSelectionTries = 40;
-  static constexpr int kRestoreSelectionRetryMs = 250;
+  std::unique_ptr<BRRestoredSelection> mRestoredSelection;  // files back from the trash
   bool mShowSubFolders = false;
   bool mWatchersPaused = false;
   QList<ZRQtPath> mWatchedPaths;
@@ -756,7 +753,7 @@ class BRController : public QObject,
   std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
   std::unique_ptr<BRItemCountStatus> mItemCount;  // the options bar, its count and arrows
   QPointer<BRRecentPane> mRecentPane;
-  QPointer<BRAlbumsPane> mAlbumsPane;
+  std::unique_ptr<BRAlbumsControl> mAlbums;  // the albums pane and the album edits
   QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
   BRPhotoSource mPhotoSource;
   std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes

@@ -1,21 +1,16 @@
-// BRController: the grid selection, the selection queries the commands use, and the photos
-// selected again after they come back from the trash.
+// BRController: the grid selection (as the album commands set it too) and the selection
+// queries the commands use.
 #include "BRController.h"
 
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
-#include "KLFileOpItemGroups.h"
-#include "KLFileOpMsg.h"
 #include "KLPluginMgr.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRWidgets/EZRSelectionState.h>
-
-#include <QPointer>
-#include <QTimer>
 
 void BRController::selectAll() {
   if (mGridController != nullptr) mGridController->selectAll();
@@ -47,6 +42,16 @@ int32_t BRController::getSelectedGuidsForView(bool allItems, QList<QString>& gui
   return 0;
 }
 
+void BRController::setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst) {
+  if (mGridController == nullptr) return;
+  if (clearFirst) mGridController->clearBrowserItemSelection();
+  mGridController->setBrowserItemSelectedByKey(keys, state);
+}
+
+bool BRController::advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys) {
+  return mGridController != nullptr && mGridController->advanceSelectionAfterItemRemoval(keys);
+}
+
 void BRController::onSelectionChanged() {
   mViews->followSelection();
   // The module buttons follow the most selected item: none, a container, or a photo.
@@ -75,49 +80,6 @@ void BRController::onGridViewItemsInitialzied() {
   // its own, often none, and without a selection change: the Info tab names what the view
   // points at now, not the photo of the source before.
   if (mActive) mInfoNavigator->loadInfoNavigatorForView();
-}
-
-
-void BRController::setSelectionForRestore(KLFileOpMsg& message) {
-  if (!isGridView() || mGridController == nullptr || message.resultItems() == nullptr) return;
-  const QList<ZRQtPath> restored = message.resultItems()->finalPaths();
-  if (restored.isEmpty()) return;
-  mRestoredPaths = restored;
-  mRestoreSelectionTries = 0;
-  selectRestoredPaths();
-}
-
-void BRController::selectRestoredPaths() {
-  // The restored files come back into the catalogue and the grid's listing a moment after
-  // the restore completes: selected by path before that, they would not be found and
-  // nothing would be selected. They are selected once the grid lists them all.
-  if (mRestoredPaths.isEmpty() || !isGridView() || mGridController == nullptr || mModel == nullptr) {
-    mRestoredPaths.clear();
-    return;
-  }
-  bool listed = true;
-  for (const ZRQtPath& path : mRestoredPaths) {
-    const ZRExploreKey key = mModel->getObjectIDByPath(path);
-    if (!key.isValid() || !mGridController->gridKeysContains(key)) listed = false;
-  }
-  if (listed) {
-    QStringList texts;
-    for (const ZRQtPath& path : mRestoredPaths) texts.append(path.text());
-    mRestoredPaths.clear();
-    mGridController->clearBrowserItemSelection();
-    mGridController->setBrowserItemsSelectedByPath(texts, kZRSelectionStateSelected, true);
-    ensureGridSelectedItemVisible();
-    return;
-  }
-  // Given up after about ten seconds: the files went elsewhere or the grid shows another place.
-  if (++mRestoreSelectionTries > kRestoreSelectionTries) {
-    mRestoredPaths.clear();
-    return;
-  }
-  QPointer<BRController> self(this);
-  QTimer::singleShot(kRestoreSelectionRetryMs, this, [self] {
-    if (self) self->selectRestoredPaths();
-  });
 }
 
 void BRController::ensureGridSelectedItemVisible() {

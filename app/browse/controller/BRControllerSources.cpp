@@ -166,7 +166,7 @@ int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {
   if (result != 0) return result;
   if (record == nullptr) return kZRNoResultErr;
   // The albums pane shows the album as picked; an album it cannot show is not opened.
-  const int32_t selected = mAlbumsPane != nullptr ? mAlbumsPane->selectAlbum(record, false) : 0;
+  const int32_t selected = albumsPane() != nullptr ? albumsPane()->selectAlbum(record, false) : 0;
   record->Release();
   if (selected != 0) return selected;
   if (mBrowsePreview != nullptr) mBrowsePreview->openKey(album, persist, {});
