@@ -80,7 +80,9 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mSearchServices(services.search),
       mPreviewServices(services.previews),
       mDocServices(services.documents),
-      mSources(BRDefaultSourceProviders::systemProviders(mServices)),
+      mSources(std::make_unique<BRSourcesControl>(
+          mServices, BRSourcesControl::Module{[this](const ZRQtPath& path, bool resetSearch) { openPath(path, resetSearch); },
+                                              [this] { return mPreviewWatcher; }})),
       mPresetThumbTimer(new QTimer(this)) {
   BRViewSwitcher::Module views;
   views.gridPreviewsFirst = [this] {

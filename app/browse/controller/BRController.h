@@ -19,6 +19,7 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
+#include "BRSourcesControl.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRControllerServices.h"
@@ -118,19 +119,6 @@ struct BRItemCounts {
   bool hasShown = false;       // a photo is shown (detail or compare)
 };
 
-// Where the default source comes from. Each has a default that asks the system; tests put
-// their own in place.
-struct BRDefaultSourceProviders {
-  std::function<QList<ZRQtPath>()> favorites;      // catalogued folders as displayed
-  std::function<QList<ZRQtPath>()> volumes;        // mounted volumes as displayed
-  std::function<QList<ZRQtPath>()> cloudServices;  // cloud-service folders as displayed
-  std::function<ZRQtPath()> pictures;              // the user's pictures folder
-  std::function<bool()> sandboxed;
-  // Asks the user for a folder when none was found; empty: none chosen.
-  std::function<ZRQtPath()> prompt;
-  static BRDefaultSourceProviders systemProviders(const BRServices& services);
-};
-
 class QLabel;
 class QMenu;
 
@@ -226,20 +214,14 @@ class BRController : public QObject,
   bool showSubFolders() const;
   // The first album of the name (+1, the caller releases it), or null.
   ZRExploreAlbum* getAlbumByName(const QString& name) const;
-  void setDefaultSourceProviders(const BRDefaultSourceProviders& providers) { mSources = providers; }
-  // Opens the first catalogued folder that exists, else the first displayed volume (the
-  // pictures folder in a sandbox), else the first cloud folder that exists, else what the
-  // user chooses; nothing when the user chooses nothing.
-  void selectDefaultSource() { openDefaultSource(true); }
-  // The same; with `mayAsk` false the user is never asked for a folder. False when nothing
-  // was opened.
-  bool openDefaultSource(bool mayAsk);
-  int32_t watchPath(const ZRQtPath& path);
-  void unwatchPaths();
-  QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
+  // The default source and the watched folders.
+  BRSourcesControl* sources() const { return mSources.get(); }
+  // Opens the default source, asking the user when none is found (BRSourcesControl.h).
+  void selectDefaultSource() { mSources->selectDefaultSource(); }
+  int32_t watchPath(const ZRQtPath& path) { return mSources->watchPath(path); }
+  void unwatchPaths() { mSources->unwatchPaths(); }
   BRPreviewWatcher* previewWatcher() const { return mPreviewWatcher; }
-  void pauseFileWatchers(bool pause);
-  bool fileWatchersPaused() const { return mWatchersPaused; }
+  void pauseFileWatchers(bool pause) { mSources->pauseFileWatchers(pause); }
   // Capability predicates of the current strategy (false without one).
   bool canCopy() const;
   bool canPaste() const;
@@ -736,7 +718,6 @@ class BRController : public QObject,
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
-  QList<ZRQtPath> displayedFavorites() const;
   void startupAlbumsPane();
   void startupFoldersPane();
 
@@ -754,7 +735,7 @@ class BRController : public QObject,
   BRViewStrategyType mCurrentType = kBRViewStrategyNone;
   BRViewLocation* mLocation = nullptr;  // one reference
   ZRPreviewSvc* mPreviewSvc = nullptr;  // one reference, or null without the service
-  BRDefaultSourceProviders mSources;
+  std::unique_ptr<BRSourcesControl> mSources;  // the default source, the watched folders
 
   std::unique_ptr<BRDiskCaches> mDiskCaches;  // from construction; closed at destruction
 
@@ -772,8 +753,6 @@ class BRController : public QObject,
   static constexpr int kRestoreSelectionTries = 40;
   static constexpr int kRestoreSelectionRetryMs = 250;
   bool mShowSubFolders = false;
-  bool mWatchersPaused = false;
-  QList<ZRQtPath> mWatchedPaths;
 
   bool mActive = false;
   bool mFolderViewNeedsRescan = false;

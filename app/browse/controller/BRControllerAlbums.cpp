@@ -117,7 +117,7 @@ void BRController::onAlbumSelectionChanged(const ZRExploreKey& key) {
   if (!key.isValid()) {
     // No album is selected any more (one was deleted, say): the user is not asked for a
     // folder to browse then; without a place to show, the albums that are left show.
-    if (!openDefaultSource(false)) openAlbumsOverview(true);
+    if (!mSources->openDefaultSource(false)) openAlbumsOverview(true);
     return;
   }
   if (mBrowsePreview == nullptr) return;
