@@ -12,6 +12,7 @@
 #include "BRChangeRouting.h"
 #include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
+#include "BRFoldersControl.h"
 #include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
 #include "BRItemEditor.h"
@@ -617,24 +618,22 @@ class BRController : public QObject,
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
   int32_t openSmartAlbum(const QString& name, bool persist);
-  // ---- Folders pane (BRControllerFoldersPane.cpp) -------------------------------------------------
+  // ---- Folders pane (BRFoldersControl.h) -------------------------------------------------
+  // The folders and recent panes and the source of the folder shown.
+  BRFoldersControl* folders() const { return mFolders.get(); }
   // Made at start-up and shown in the host's browse panes while the module is active.
-  BRFoldersPane* foldersPane() const;
-  QAbstractButton* addFavoriteSourceButton() const;
-  // The source of the folder shown (the folders pane's choice).
-  const BRPhotoSource& photoSource() const { return mPhotoSource; }
-  void setPhotoSource(const BRPhotoSource& source) { mPhotoSource = source; }
+  BRFoldersPane* foldersPane() const { return mFolders->foldersPane(); }
+  QAbstractButton* addFavoriteSourceButton() const { return mFolders->addFavoriteSourceButton(); }
   // A catalogued folder (a root of the catalogue) opened from the grid becomes the source.
-  void setPhotoSource(const ZRExploreKey& folder);
+  void setPhotoSource(const ZRExploreKey& folder) { mFolders->setPhotoSource(folder); }
   // Pushes one command that catalogues the folders when every one may become a catalogued
   // folder; nothing otherwise.
-  void addFavorites(const QList<ZRQtPath>& paths, bool select);
-  void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting);
-  void addFavoriteFolder(const ZRQtPath& path) { addFavoriteFolderConfirm(path, true, false); }
-  // The folders another program asks to catalogue (BRFoldersPane::addFavoriteSourcesFromPeer):
-  // the reasons of those refused; each accepted one is announced as browsed.
-  QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
-  void revealPathInSources(const ZRQtPath& path);
+  void addFavorites(const QList<ZRQtPath>& paths, bool select) { mFolders->addFavorites(paths, select); }
+  void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {
+    mFolders->addFavoriteFolderConfirm(path, confirm, allowExisting);
+  }
+  void addFavoriteFolder(const ZRQtPath& path) { mFolders->addFavoriteFolder(path); }
+  void revealPathInSources(const ZRQtPath& path) { mFolders->revealPathInSources(path); }
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
   // Made at start-up; the host shows them while the module is active (the filter pane in the
   // browse panes, the metadata pane in the right panel).
@@ -697,7 +696,9 @@ class BRController : public QObject,
   void onAlbumSelectionChanged(const ZRExploreKey& key);
   void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
   // The folders pane chose a folder: it is shown with its source.
-  void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path);
+  void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path) {
+    mFolders->onSourceFolderSelectionChanged(source, path);
+  }
 
  signals:
   // The metadata pane reads the accessors again.
@@ -719,7 +720,6 @@ class BRController : public QObject,
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
   void startupAlbumsPane();
-  void startupFoldersPane();
 
   HBXHost* mHost;
   const BRServices mServices;
@@ -767,10 +767,8 @@ class BRController : public QObject,
   QString mNumberOfItemsText;
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
-  QPointer<BRRecentPane> mRecentPane;
   QPointer<BRAlbumsPane> mAlbumsPane;
-  QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
-  BRPhotoSource mPhotoSource;
+  std::unique_ptr<BRFoldersControl> mFolders;  // the folders and recent panes, the photo source
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
   QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
