@@ -194,7 +194,7 @@ class AlbumWorld : public ::testing::Test {
     sources.favorites = [this] { return QList<ZRQtPath>{ZRQtPath(mPhotos.path(), true)}; };
     sources.volumes = sources.cloudServices = [] { return QList<ZRQtPath>(); };
     sources.prompt = [] { return ZRQtPath(); };
-    mController->setDefaultSourceProviders(sources);
+    mController->sources()->setDefaultSourceProviders(sources);
     mPreview = std::make_unique<BRPreview>(BRPreview::Services(apptest::context()));
     mHost.views.insert(0, mPreview->gridView());
     mHost.views.insert(6, mPreview.get());

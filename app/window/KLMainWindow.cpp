@@ -145,7 +145,7 @@ void installConduitBrowseHooks() {
       const QFileInfo info(folder);
       paths.append(ZRQtPath(folder, !info.exists() || info.isDir()));
     }
-    for (const BRFoldersPaneUtils::Refusal& refusal : controller->addFavoriteFoldersFromPeer(paths))
+    for (const BRFoldersPaneUtils::Refusal& refusal : controller->folders()->addFavoriteFoldersFromPeer(paths))
       refusals.append({refusal.title, refusal.text});
     return refusals;
   };

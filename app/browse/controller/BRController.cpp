@@ -80,7 +80,9 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
       mSearchServices(services.search),
       mPreviewServices(services.previews),
       mDocServices(services.documents),
-      mSources(BRDefaultSourceProviders::systemProviders(mServices)),
+      mSources(std::make_unique<BRSourcesControl>(
+          mServices, BRSourcesControl::Module{[this](const ZRQtPath& path, bool resetSearch) { openPath(path, resetSearch); },
+                                              [this] { return mPreviewWatcher; }})),
       mPresetThumbTimer(new QTimer(this)) {
   BRZoomControl::Module zoom;
   zoom.gridView = [this] { return isGridView(); };
@@ -144,6 +146,18 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   view.detailView = [this] { return isDetailView(); };
   view.compareView = [this] { return isCompareView(); };
   mCrumbs = std::make_unique<BRViewBreadcrumbs>(std::move(view), [this] { return makeBreadcrumbMgr(); });
+  BRFoldersControl::Module folders;
+  folders.controller = [this] { return this; };
+  folders.views = [this] { return mViews.get(); };
+  folders.grid = [this] { return mGridController.data(); };
+  folders.preview = [this] { return mBrowsePreview.data(); };
+  folders.model = [this] { return mModel; };
+  folders.foldersPaneExpanded = [this] { return isFoldersPaneExpanded(); };
+  folders.recentPaneExpanded = [this] { return isRecentPaneExpanded(); };
+  folders.openFolder = [this](const ZRQtPath& path) { return openFolder(path); };
+  folders.openPath = [this](const ZRQtPath& path, bool resetSearch) { openPath(path, resetSearch); };
+  folders.folderBrowsed = [this](const ZRQtPath& path) { emit folderBrowsed(path); };
+  mFolders = std::make_unique<BRFoldersControl>(mServices, std::move(folders));
   mLocation = new BRViewLocation();
   BRChangeHandler::Module module;
   module.grid = [this] { return mGridController.data(); };
@@ -197,7 +211,7 @@ BRController::BRController(HBXHost* host, const BRControllerServices& services, 
   albums.resetSearch = [this](BRViewStrategyType type, bool keepFavorites, bool newNodes) {
     resetSearchParams(type, keepFavorites, newNodes);
   };
-  albums.openDefaultSource = [this](bool mayAsk) { return openDefaultSource(mayAsk); };
+  albums.openDefaultSource = [this](bool mayAsk) { return mSources->openDefaultSource(mayAsk); };
   albums.openAlbumsOverview = [this](bool resetSearch) { return openAlbumsOverview(resetSearch); };
   mAlbums = std::make_unique<BRAlbumsControl>(mAlbumServices, std::move(albums));
   BRSelectionMetadata::Module selection;
@@ -284,15 +298,15 @@ BRController::~BRController() {
   mPreviewWatcher = nullptr;
   mItemCount->releaseOptionsBar();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
-  if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
+  if (BRRecentPane* recent = mFolders->recentPane(); recent != nullptr && recent->parent() == nullptr) delete recent;
   mAlbums->deleteUnshownPane();
-  if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
+  if (BRFoldersPane* folders = mFolders->foldersPane(); folders != nullptr && folders->parent() == nullptr) delete folders;
   mSearchPanes->deleteUnshownPanes();
 }
 
 ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return mDiskCaches->getCacheParamsForPhoto(key, nullptr); }
 
-BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
+BRRecentPane* BRController::recentPane() const { return mFolders->recentPane(); }
 
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
 
@@ -332,18 +346,8 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
   mViews->startup();
   installPreviewGenerator();
-  if (mRecentPane == nullptr) {
-    mRecentPane = new BRRecentPane(mServices);
-    mRecentPane->initialize(this);
-    mRecentPane->setExpanded(isRecentPaneExpanded());
-    connect(mRecentPane->recentList(), &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
-      // The placeholder of an empty list opens nothing.
-      if (mRecentPane == nullptr || !mRecentPane->hasRecentItems()) return;
-      const ZRQtPath path = mRecentPane->getPathForRecentItem(item);
-      if (!path.isEmpty()) openPath(path, true);
-    });
-  }
-  startupFoldersPane();
+  mFolders->startupRecentPane();
+  mFolders->startupFoldersPane();
   mAlbums->startupAlbumsPane();
   mSearchPanes->setup();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
@@ -430,14 +434,14 @@ void BRController::activate() {
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
     MavrelPanes* panes = mHost->browsePanes();
-    if (panes != nullptr && mFoldersPane != nullptr) panes->addControlsWidget(mFoldersPane);
+    if (panes != nullptr && foldersPane() != nullptr) panes->addControlsWidget(foldersPane());
     if (panes != nullptr && albumsPane() != nullptr) panes->addControlsWidget(albumsPane());
-    if (panes != nullptr && mRecentPane != nullptr) {
-      panes->addControlsWidget(mRecentPane);
-      mRecentPane->loadRecentItems();
+    if (BRRecentPane* recent = recentPane(); panes != nullptr && recent != nullptr) {
+      panes->addControlsWidget(recent);
+      recent->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
-    if (mFoldersPane != nullptr) mFoldersPane->activatePane();
+    if (foldersPane() != nullptr) foldersPane()->activatePane();
     if (albumsPane() != nullptr) albumsPane()->activatePane();
     mSearchPanes->show(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
@@ -465,12 +469,12 @@ void BRController::deactivate() {
   // the thumbnails the filmstrip asks for under the editing modules.
   pauseFavoritePreviewGeneration(true);
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
-  if (mFoldersPane != nullptr) mFoldersPane->deactivatePane();
+  if (foldersPane() != nullptr) foldersPane()->deactivatePane();
   if (albumsPane() != nullptr) albumsPane()->deactivatePane();
   if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
-    if (mFoldersPane != nullptr) panes->removeControlsWidget(mFoldersPane);
+    if (foldersPane() != nullptr) panes->removeControlsWidget(foldersPane());
     if (albumsPane() != nullptr) panes->removeControlsWidget(albumsPane());
-    if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
+    if (recentPane() != nullptr) panes->removeControlsWidget(recentPane());
   }
   mSearchPanes->show(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);

@@ -13,6 +13,7 @@
 #include "BRChangeRouting.h"
 #include "BRDiskCaches.h"
 #include "BREditMetaDataMsg.h"
+#include "BRFoldersControl.h"
 #include "BRFoldersPaneUtils.h"
 #include "BRGridController.h"
 #include "BRInfoNavigatorControl.h"
@@ -26,6 +27,7 @@
 #include "BRRestoredSelection.h"
 #include "BRSearchPanesControl.h"
 #include "BRSelectionMetadata.h"
+#include "BRSourcesControl.h"
 #include "BRViewStrategy.h"
 #include "BRViewSwitcher.h"
 #include "BRZoomControl.h"
@@ -112,19 +114,6 @@ typedef __ZRImage ZRImage;
 // A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
 constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
 constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
-
-// Where the default source comes from. Each has a default that asks the system; tests put
-// their own in place.
-struct BRDefaultSourceProviders {
-  std::function<QList<ZRQtPath>()> favorites;      // catalogued folders as displayed
-  std::function<QList<ZRQtPath>()> volumes;        // mounted volumes as displayed
-  std::function<QList<ZRQtPath>()> cloudServices;  // cloud-service folders as displayed
-  std::function<ZRQtPath()> pictures;              // the user's pictures folder
-  std::function<bool()> sandboxed;
-  // Asks the user for a folder when none was found; empty: none chosen.
-  std::function<ZRQtPath()> prompt;
-  static BRDefaultSourceProviders systemProviders(const BRServices& services);
-};
 
 class QMenu;
 
@@ -222,20 +211,14 @@ class BRController : public QObject,
   bool showSubFolders() const;
   // The first album of the name (+1, the caller releases it), or null.
   ZRExploreAlbum* getAlbumByName(const QString& name) const;
-  void setDefaultSourceProviders(const BRDefaultSourceProviders& providers) { mSources = providers; }
-  // Opens the first catalogued folder that exists, else the first displayed volume (the
-  // pictures folder in a sandbox), else the first cloud folder that exists, else what the
-  // user chooses; nothing when the user chooses nothing.
-  void selectDefaultSource() { openDefaultSource(true); }
-  // The same; with `mayAsk` false the user is never asked for a folder. False when nothing
-  // was opened.
-  bool openDefaultSource(bool mayAsk);
-  int32_t watchPath(const ZRQtPath& path);
-  void unwatchPaths();
-  QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
+  // The default source and the watched folders.
+  BRSourcesControl* sources() const { return mSources.get(); }
+  // Opens the default source, asking the user when none is found (BRSourcesControl.h).
+  void selectDefaultSource() { mSources->selectDefaultSource(); }
+  int32_t watchPath(const ZRQtPath& path) { return mSources->watchPath(path); }
+  void unwatchPaths() { mSources->unwatchPaths(); }
   BRPreviewWatcher* previewWatcher() const { return mPreviewWatcher; }
-  void pauseFileWatchers(bool pause);
-  bool fileWatchersPaused() const { return mWatchersPaused; }
+  void pauseFileWatchers(bool pause) { mSources->pauseFileWatchers(pause); }
   // Capability predicates of the current strategy (false without one).
   bool canCopy() const;
   bool canPaste() const;
@@ -610,24 +593,22 @@ class BRController : public QObject,
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
   int32_t openSmartAlbum(const QString& name, bool persist) { return mAlbums->openSmartAlbum(name, persist); }
-  // ---- Folders pane (BRControllerFoldersPane.cpp) -------------------------------------------------
+  // ---- Folders pane (BRFoldersControl.h) -------------------------------------------------
+  // The folders and recent panes and the source of the folder shown.
+  BRFoldersControl* folders() const { return mFolders.get(); }
   // Made at start-up and shown in the host's browse panes while the module is active.
-  BRFoldersPane* foldersPane() const;
-  QAbstractButton* addFavoriteSourceButton() const;
-  // The source of the folder shown (the folders pane's choice).
-  const BRPhotoSource& photoSource() const { return mPhotoSource; }
-  void setPhotoSource(const BRPhotoSource& source) { mPhotoSource = source; }
+  BRFoldersPane* foldersPane() const { return mFolders->foldersPane(); }
+  QAbstractButton* addFavoriteSourceButton() const { return mFolders->addFavoriteSourceButton(); }
   // A catalogued folder (a root of the catalogue) opened from the grid becomes the source.
-  void setPhotoSource(const ZRExploreKey& folder);
+  void setPhotoSource(const ZRExploreKey& folder) { mFolders->setPhotoSource(folder); }
   // Pushes one command that catalogues the folders when every one may become a catalogued
   // folder; nothing otherwise.
-  void addFavorites(const QList<ZRQtPath>& paths, bool select);
-  void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting);
-  void addFavoriteFolder(const ZRQtPath& path) { addFavoriteFolderConfirm(path, true, false); }
-  // The folders another program asks to catalogue (BRFoldersPane::addFavoriteSourcesFromPeer):
-  // the reasons of those refused; each accepted one is announced as browsed.
-  QList<BRFoldersPaneUtils::Refusal> addFavoriteFoldersFromPeer(const QList<ZRQtPath>& paths);
-  void revealPathInSources(const ZRQtPath& path);
+  void addFavorites(const QList<ZRQtPath>& paths, bool select) { mFolders->addFavorites(paths, select); }
+  void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {
+    mFolders->addFavoriteFolderConfirm(path, confirm, allowExisting);
+  }
+  void addFavoriteFolder(const ZRQtPath& path) { mFolders->addFavoriteFolder(path); }
+  void revealPathInSources(const ZRQtPath& path) { mFolders->revealPathInSources(path); }
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
   // The filter and metadata panes (BRSearchPanesControl).
   BRSearchPanesControl* searchPanes() const { return mSearchPanes.get(); }
@@ -690,7 +671,9 @@ class BRController : public QObject,
   void onAlbumSelectionChanged(const ZRExploreKey& key) { mAlbums->onAlbumSelectionChanged(key); }
   void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params) { mAlbums->onSmartAlbumSelectionChanged(params); }
   // The folders pane chose a folder: it is shown with its source.
-  void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path);
+  void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path) {
+    mFolders->onSourceFolderSelectionChanged(source, path);
+  }
 
  signals:
   // The metadata pane reads the accessors again.
@@ -709,8 +692,6 @@ class BRController : public QObject,
   // The crumbs' manager with the options bar's clicks wired to the central widget.
   BRBreadcrumbMgr* makeBreadcrumbMgr();
   bool onMainThread() const;
-  QList<ZRQtPath> displayedFavorites() const;
-  void startupFoldersPane();
 
   HBXHost* mHost;
   const BRServices mServices;
@@ -726,7 +707,7 @@ class BRController : public QObject,
   BRViewStrategyType mCurrentType = kBRViewStrategyNone;
   BRViewLocation* mLocation = nullptr;  // one reference
   ZRPreviewSvc* mPreviewSvc = nullptr;  // one reference, or null without the service
-  BRDefaultSourceProviders mSources;
+  std::unique_ptr<BRSourcesControl> mSources;  // the default source, the watched folders
 
   std::unique_ptr<BRDiskCaches> mDiskCaches;  // from construction; closed at destruction
 
@@ -740,8 +721,6 @@ class BRController : public QObject,
   std::unique_ptr<BRViewSwitcher> mViews;
   std::unique_ptr<BRRestoredSelection> mRestoredSelection;  // files back from the trash
   bool mShowSubFolders = false;
-  bool mWatchersPaused = false;
-  QList<ZRQtPath> mWatchedPaths;
 
   bool mActive = false;
   bool mFolderViewNeedsRescan = false;
@@ -752,10 +731,8 @@ class BRController : public QObject,
   // Sorting, zoom and view status.
   std::unique_ptr<BRZoomControl> mZoom;  // the small/big slider
   std::unique_ptr<BRItemCountStatus> mItemCount;  // the options bar, its count and arrows
-  QPointer<BRRecentPane> mRecentPane;
   std::unique_ptr<BRAlbumsControl> mAlbums;  // the albums pane and the album edits
-  QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
-  BRPhotoSource mPhotoSource;
+  std::unique_ptr<BRFoldersControl> mFolders;  // the folders and recent panes, the photo source
   std::unique_ptr<BRSearchPanesControl> mSearchPanes;  // the filter and metadata panes
   std::unique_ptr<BRViewBreadcrumbs> mCrumbs;  // its manager a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed

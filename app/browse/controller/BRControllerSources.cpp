@@ -1,20 +1,16 @@
-// BRController: view strategies, opening locations, the default source, show sub-folders,
-// the folder walk and the capability predicates.
+// BRController: view strategies, opening locations, show sub-folders, the folder walk and
+// the capability predicates.
 #include "BRController.h"
 #include "BRAlbumsPane.h"
-#include "BRPreviewWatcher.h"
 
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
 #include "BRViewLocation.h"
-#include "KLUtils.h"
 
 #include <HBX/HBXHost.h>
-#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-#include <ZRCore/ZRProcess.h>
 #include <ZRQtExplore/ZRExploreAlbum.h>
 #include <ZRQtExplore/ZRExploreBaseItem.h>
 #include <ZRQtExplore/ZRExploreFolder.h>
@@ -23,11 +19,7 @@
 #include <ZRQtExplore/ZRExploreService.h>
 #include <ZRQtBase/ZRQtPathUtils.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QQueue>
-#include <QStandardPaths>
 
 namespace {
 
@@ -36,52 +28,6 @@ void logUnlessCancelled(const char* what, int32_t code) {
 }
 
 }  // namespace
-
-BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders(const BRServices& services) {
-  BRDefaultSourceProviders providers;
-  providers.favorites = [catalogue = services.explore] {
-    QList<ZRQtPath> paths;
-    ZRExploreService* service = catalogue();
-    QList<ZRExploreKey> keys;
-    if (service == nullptr || service->getRootFavorites(keys) != 0) return paths;
-    for (const ZRExploreKey& key : keys) {
-      ZRQtPath path;
-      if (service->pathFromKey(key, path) == 0 && !path.isEmpty()) paths.append(ZRQtPath(path.text(), true));
-    }
-    return paths;
-  };
-  providers.volumes = [] {
-    // The system volume is not offered as a place to browse; removable and mounted
-    // volumes are (the mount table takes the place of the watched volumes folder).
-    QList<ZRQtPath> volumes = ZRQtPathUtils::getVolumes();
-    volumes.removeAll(ZRQtPath(QStringLiteral("/"), true));
-    return volumes;
-  };
-  providers.cloudServices = [] {
-    QList<ZRQtPath> paths;
-    QString path;
-    if (KLUtils::getDropboxPath(path)) paths.append(ZRQtPath(path, true));
-    if (KLUtils::getGooglePath(path)) paths.append(ZRQtPath(path, true));
-    if (KLUtils::getOneDrivePath(path)) paths.append(ZRQtPath(path, true));
-    return paths;
-  };
-  providers.pictures = [] {
-    return ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true);
-  };
-  providers.sandboxed = [] { return ZRProcessGetSandboxed(); };
-  providers.prompt = [] {
-    const QString title = QCoreApplication::translate("KLSourcesModel", "Choose a Folder to Browse");
-    // Under an answerer (tests) the chooser offers the start folder: 0 takes it, -1 none.
-    ZRAlertRequest request{QStringLiteral("folder"), title, QString(), QStringList{QDir::homePath()}};
-    int answer = -1;
-    if (ZRAlertAnswerer::answer(request, &answer))
-      return answer == 0 ? ZRQtPath(QDir::homePath(), true) : ZRQtPath();
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QDir::homePath(),
-                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    return folder.isEmpty() ? ZRQtPath() : ZRQtPath(folder, true);
-  };
-  return providers;
-}
 
 // ---- Strategies ---------------------------------------------------------------------------------------
 
@@ -270,60 +216,6 @@ void BRController::setShowSubFolders(bool show, bool reopen) {
 bool BRController::showSubFolders() const {
   IBRViewStrategy* strategy = getCurrentViewStrategy();
   return mShowSubFolders && strategy != nullptr && strategy->canShowSubFolders();
-}
-
-QList<ZRQtPath> BRController::displayedFavorites() const {
-  return mSources.favorites ? mSources.favorites() : QList<ZRQtPath>();
-}
-
-bool BRController::openDefaultSource(bool mayAsk) {
-  ZRQtPath folder;
-  for (const ZRQtPath& favorite : displayedFavorites()) {
-    if (ZRQtPathUtils::pathExists(favorite, true)) {
-      folder = favorite;
-      break;
-    }
-  }
-  if (folder.isEmpty()) {
-    if (mSources.sandboxed && mSources.sandboxed()) {
-      if (mSources.pictures) folder = mSources.pictures();
-    } else if (mSources.volumes) {
-      const QList<ZRQtPath> volumes = mSources.volumes();
-      if (!volumes.isEmpty()) folder = volumes.first();
-    }
-  }
-  if (folder.isEmpty() && mSources.cloudServices) {
-    for (const ZRQtPath& cloud : mSources.cloudServices()) {
-      if (ZRQtPathUtils::pathExists(cloud, true)) {
-        folder = cloud;
-        break;
-      }
-    }
-  }
-  if (folder.isEmpty() && mayAsk && mSources.prompt) folder = mSources.prompt();
-  if (folder.isEmpty()) return false;
-  openPath(ZRQtPath(folder.text(), true), true);
-  return true;
-}
-
-int32_t BRController::watchPath(const ZRQtPath& path) {
-  if (!mWatchedPaths.contains(path)) mWatchedPaths.append(path);
-  return mPreviewWatcher != nullptr ? mPreviewWatcher->watchPath(path) : 0;
-}
-
-void BRController::unwatchPaths() {
-  mWatchedPaths.clear();
-  if (mPreviewWatcher != nullptr) mPreviewWatcher->unwatchPaths();
-}
-
-void BRController::pauseFileWatchers(bool pause) {
-  if (pause == mWatchersPaused) return;
-  mWatchersPaused = pause;
-  if (mPreviewWatcher == nullptr) return;
-  if (pause)
-    mPreviewWatcher->pause();
-  else
-    mPreviewWatcher->resume();
 }
 
 // ---- Capabilities -----------------------------------------------------------------------------------------

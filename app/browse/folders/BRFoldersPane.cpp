@@ -451,7 +451,7 @@ void BRFoldersPane::onFolderOpenedSlot(const ZRExploreKey& key) {
   startRowCountTimer();
   const int type = mModel->sourceTypeForIndex(node);
   if (mModel->isASourceNode(node) && type != kBRSourceTypeNone && mController != nullptr)
-    mController->setPhotoSource(BRPhotoSource(folder, type));
+    mController->folders()->setPhotoSource(BRPhotoSource(folder, type));
 }
 
 void BRFoldersPane::selectPath(const ZRQtPath& path, int sourceKind) {

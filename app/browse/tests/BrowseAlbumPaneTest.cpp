@@ -129,7 +129,7 @@ TEST_F(browse_album_pane, DeletingTheShownLastAlbumAsksForNoFolder) {
       asked = true;
       return ZRQtPath();
     };
-    mController->setDefaultSourceProviders(sources);
+    mController->sources()->setDefaultSourceProviders(sources);
     const ZRExploreKey album = makeAlbum("Only");
     pane()->refreshAlbums();
     pane()->onAlbumItemClicked(pane()->widgetItemFromKey(album));

@@ -1211,7 +1211,7 @@ TEST_F(browse_folders_pane_m3, CataloguingTripThroughThePaneRunsItsBadgeToTheEnd
   ASSERT_TRUE(favourite.isValid());
   EXPECT_EQ(favourite, pane->selectedIndex());
   EXPECT_EQ(trip, mController->currentFolder().text());
-  EXPECT_EQ((BRPhotoSource(ZRQtPath(trip, true), kBRSourceTypeFavorite)), mController->photoSource());
+  EXPECT_EQ((BRPhotoSource(ZRQtPath(trip, true), kBRSourceTypeFavorite)), mController->folders()->photoSource());
 
   // The cataloguing runs in the background to its end; the pane takes its messages.
   ASSERT_TRUE(waitFor([&] { return !pane->cataloguer()->busy(); }));

@@ -290,7 +290,7 @@ TEST_F(browse_menus, ExportRunsOverTheSortedSelectionAndTheWatchersResumeHowever
   for (int32_t answer : {0, 1007, -50}) {
     SCOPED_TRACE(answer);
     BRPlugin::setBatchRunner([&](KLBatchParams* params, QWidget*) {
-      seen.paused = controller()->fileWatchersPaused();
+      seen.paused = controller()->sources()->fileWatchersPaused();
       seen.files.clear();
       for (const ZRQtPath& path : params->files) seen.files << QFileInfo(path.text()).fileName();
       seen.isExport = params->isExport;
@@ -298,7 +298,7 @@ TEST_F(browse_menus, ExportRunsOverTheSortedSelectionAndTheWatchersResumeHowever
     });
     plugin()->onExportSlot();
     EXPECT_TRUE(seen.paused) << "the export runs with the watchers paused";
-    EXPECT_FALSE(controller()->fileWatchersPaused()) << "and they run again after it";
+    EXPECT_FALSE(controller()->sources()->fileWatchersPaused()) << "and they run again after it";
     EXPECT_EQ((QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}), seen.files);
     EXPECT_TRUE(seen.isExport);
   }

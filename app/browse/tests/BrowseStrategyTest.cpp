@@ -200,16 +200,16 @@ TEST_F(browse_strategy, AlbumOnAnUnmountedVolumeOpensWithNothingWatchedAndRefres
   // Both volumes mounted: the album's folders are watched.
   ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
   ASSERT_EQ(kBRViewStrategyAlbum, mController->currentViewStrategyType());
-  EXPECT_EQ(2, mController->watchedPaths().size());
+  EXPECT_EQ(2, mController->sources()->watchedPaths().size());
 
   // The card goes away.
   mountTable(false);
   untilToldOf(kExploreMessageVolumeWentAway, ZRExploreKey(root() + "/Card"),
               [this] { ASSERT_EQ(0, service()->lookForNewSources()); });
   ASSERT_EQ(0, mController->openFavorites(true));  // leaving the album lets its folders go
-  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+  EXPECT_TRUE(mController->sources()->watchedPaths().isEmpty());
   ASSERT_EQ(0, mPreview->openKey(onCard, true, {}));
-  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+  EXPECT_TRUE(mController->sources()->watchedPaths().isEmpty());
 
   auto* album = strategy<BRAlbumViewStrategy>(kBRViewStrategyAlbum);
   ASSERT_NE(album, nullptr);

@@ -174,7 +174,7 @@ TEST_F(BrowseTest, DefaultSourceTakesCataloguedThenVolumeThenCloudThenAsks) {
       asked = true;
       return c.answer.isEmpty() ? ZRQtPath() : ZRQtPath(c.answer, true);
     };
-    controller->setDefaultSourceProviders(sources);
+    controller->sources()->setDefaultSourceProviders(sources);
     controller->selectDefaultSource();
     EXPECT_EQ(c.opened, folderOf(*controller));
     EXPECT_EQ(c.asked, asked);
@@ -516,7 +516,7 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   apptest::ScopedAnswerer answerer({-1});
   BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
-  controller->setDefaultSourceProviders(none);
+  controller->sources()->setDefaultSourceProviders(none);
   QSignalSpy devices(controller, &BRController::deviceConfigChanged);
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
@@ -575,7 +575,7 @@ TEST_F(BrowseTest, AnActivationThatFilesFollowAsksForNoFolder) {
   ASSERT_NE(nullptr, controller);
   BRDefaultSourceProviders none = BRDefaultSourceProviders::systemProviders(BRServices(apptest::context()));
   none.favorites = none.volumes = none.cloudServices = [] { return QList<ZRQtPath>(); };
-  controller->setDefaultSourceProviders(none);
+  controller->sources()->setDefaultSourceProviders(none);
   for (const bool filesFollow : {true, false}) {
     SCOPED_TRACE(filesFollow);
     apptest::ScopedAnswerer answerer({-1});

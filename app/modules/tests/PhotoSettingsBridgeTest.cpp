@@ -2,6 +2,7 @@
 // keeps: the colours it hands back, taken out of the render's working space by Little CMS,
 // are the photo's own for settings that change nothing, whatever the document the service
 // hands in says of its profile.
+#include "AppServicesForTests.h"
 #include "AppTestSupport.h"
 #include "AppServicesForTests.h"
 #include "EditCommandsTestSupport.h"
