@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace bench {
@@ -187,6 +188,22 @@ inline double LoadAverage() {
     std::fclose(file);
   }
   return load;
+}
+
+// Keeps the process (and every thread it starts from now on) on the first `cores`
+// processors it may use, so that a figure is a figure of that many cores.
+inline bool PinToCores(int cores) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &pinned);
+      ++taken;
+    }
+  return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
 using zrtest::RunProgram;

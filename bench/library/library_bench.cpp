@@ -227,21 +227,6 @@ void searchOnThreads(ZRExploreService* service, const std::vector<const ZRExplor
   for (std::thread& thread : threads) thread.join();
 }
 
-// Keeps the process on the first `cores` processors it may use.
-bool pinToCores(int cores) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-  cpu_set_t pinned;
-  CPU_ZERO(&pinned);
-  int taken = 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &pinned);
-      ++taken;
-    }
-  return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
-}
-
 // The times the program's main thread was busy, from strace -tt -T of its waits for events
 // (poll): from the return of one wait to the start of the next the thread handled events
 // and the window answered nothing. Pairs of (seconds after the first line, busy seconds).
@@ -411,7 +396,7 @@ Figures runLibrary(const QString& base, int count, int cores, const std::string&
   // The cataloguing, on `cores` processors; the library's writing above ran on all.
   cpu_set_t everything;
   sched_getaffinity(0, sizeof everything, &everything);
-  if (!pinToCores(cores)) std::printf("  (could not keep to %d processors)\n", cores);
+  if (!bench::PinToCores(cores)) std::printf("  (could not keep to %d processors)\n", cores);
   zrtest::RestartPeakMemory();
   // With the program's listeners the catalogue is the one the window starts, in the
   // program's own place.

@@ -91,22 +91,6 @@ QString catalogueFile() {
 long residentMB() { return zrtest::StatusKilobytes("VmRSS") / 1024; }
 long peakMB() { return zrtest::StatusKilobytes("VmHWM") / 1024; }
 
-// Keeps the process (and every thread it starts from now on) on the first `cores`
-// processors it may use.
-bool pinToCores(int cores) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-  cpu_set_t pinned;
-  CPU_ZERO(&pinned);
-  int taken = 0;
-  for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &pinned);
-      ++taken;
-    }
-  return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
-}
-
 // The grid's changes of what it shows after an input, as the window's own thread turns:
 // when the last came (ms after the input) and how many there were, once it has been calm
 // for `calmMs`.
@@ -213,7 +197,7 @@ TEST_F(LibraryWindow, Figures) {
     sea += p.keywords.contains(QStringLiteral("sea"));
   }
   ASSERT_TRUE(wintest::makePhotos(shown, {wintest::PhotoSpec(QStringLiteral("Grey.jpg"))}));
-  if (!pinToCores(gOptions.cores)) std::printf("  (could not keep to %d processors)\n", gOptions.cores);
+  if (!bench::PinToCores(gOptions.cores)) std::printf("  (could not keep to %d processors)\n", gOptions.cores);
   std::printf("in the window on %d processors, load average %.1f\n", gOptions.cores, bench::LoadAverage());
 
   wintest::answerFirstBrowseQuestion(shown);
