@@ -298,9 +298,9 @@ BRController::~BRController() {
   mPreviewWatcher = nullptr;
   mItemCount->releaseOptionsBar();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
-  if (BRRecentPane* recent = mFolders->recentPane(); recent != nullptr && recent->parent() == nullptr) delete recent;
+  mFolders->deleteUnshownRecentPane();
   mAlbums->deleteUnshownPane();
-  if (BRFoldersPane* folders = mFolders->foldersPane(); folders != nullptr && folders->parent() == nullptr) delete folders;
+  mFolders->deleteUnshownFoldersPane();
   mSearchPanes->deleteUnshownPanes();
 }
 

@@ -22,7 +22,15 @@ BRFoldersControl::BRFoldersControl(const BRServices& services, Module module)
 BRFoldersControl::~BRFoldersControl() {
   // A pane not in the host's panes is this part's. The controller lets its panes go in its
   // own destructor, in its own order; this catches the part used on its own.
+  deleteUnshownRecentPane();
+  deleteUnshownFoldersPane();
+}
+
+void BRFoldersControl::deleteUnshownRecentPane() {
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
+}
+
+void BRFoldersControl::deleteUnshownFoldersPane() {
   if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
 }
 

@@ -54,6 +54,9 @@ class BRFoldersControl : public QObject {
   void startupFoldersPane();
   BRFoldersPane* foldersPane() const;
   BRRecentPane* recentPane() const;
+  // A pane not shown in the host's panes is this part's to delete; shown there, the host's.
+  void deleteUnshownRecentPane();
+  void deleteUnshownFoldersPane();
   QAbstractButton* addFavoriteSourceButton() const;
 
   const BRPhotoSource& photoSource() const { return mPhotoSource; }
