@@ -375,23 +375,27 @@ void BRDetailViewLoader::registerCompositeJob(const ZRExploreKey& key, int32_t j
   mCompositeStarted = now();
 }
 
-void BRDetailViewLoader::jobEnded(int32_t jobID, const ZRExploreKey& key, bool ownClient) {
-  if (jobID == 0) return;
-  // Only this client's jobs are in the map, so another client's result of the same photo
-  // (same key) must not take this client's job out.
-  if (ownClient) {
-    QMutexLocker lock(&mFitJobsMutex);
-    const auto found = mFitJobs.find(key);
-    if (found != mFitJobs.end() && found.value() == jobID) mFitJobs.erase(found);
-    else noteEndedEarly(mFitEndedEarly, jobID);
+void BRDetailViewLoader::jobEnded(const ZRPreviewSvcInfo& info) {
+  // Only this client's jobs are registered, so another client's result of the same photo
+  // (same key) takes nothing out.
+  const int32_t jobID = info.jobID();
+  if (jobID == 0 || info.clientID() != mClientID) return;
+  const ZRPreviewSvcParams* params = info.params();
+  const int32_t kinds = params != nullptr ? params->kindFlags() : info.flags();
+  if ((kinds & kPreviewSvcKindFullSize) != 0) {
+    QMutexLocker lock(&mCompositeMutex);
+    if (jobID == mCompositeJobID) {
+      mCompositeJobID = 0;
+      mCompositeKey.clear();
+    } else {
+      noteEndedEarly(mCompositeEndedEarly, jobID);
+    }
+    return;
   }
-  QMutexLocker lock(&mCompositeMutex);
-  if (jobID == mCompositeJobID) {
-    mCompositeJobID = 0;
-    mCompositeKey.clear();
-  } else if (ownClient) {
-    noteEndedEarly(mCompositeEndedEarly, jobID);
-  }
+  QMutexLocker lock(&mFitJobsMutex);
+  const auto found = mFitJobs.find(info.key());
+  if (found != mFitJobs.end() && found.value() == jobID) mFitJobs.erase(found);
+  else noteEndedEarly(mFitEndedEarly, jobID);
 }
 
 // ---- The service's notices -----------------------------------------------------------------------
@@ -433,11 +437,11 @@ void BRDetailViewLoader::previewReady(const ZRPreviewSvcInfo& info) {
       mListener->previewReady(key, runnable);
     }
   }
-  jobEnded(info.jobID(), key, info.clientID() == mClientID);
+  jobEnded(info);
 }
 
 void BRDetailViewLoader::previewError(const ZRPreviewSvcInfo& info) {
   log(QStringLiteral("BRDetailViewLoader::previewError() key: %1").arg(keyText(info.key())));
   if (mListener != nullptr) mListener->error(info.key(), info.error());
-  jobEnded(info.jobID(), info.key(), info.clientID() == mClientID);
+  jobEnded(info);
 }

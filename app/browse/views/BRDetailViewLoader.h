@@ -143,9 +143,9 @@ class BRDetailViewLoader : public ZRQtJob, public IPreviewSvcListener {
   int32_t loadFitImpl(const ZRExploreKey& key, const ZRSize& size, bool isCurrent, bool accurate, bool& unavailable);
   int32_t cancelCompositeJobLocked();
   int32_t makeRequest(const ZRExploreKey& key, PhotoRequest& request);
-  // Takes an ended job of this client out of the fit-job map or the full-size record, or
-  // notes it as ended before its request registered it.
-  void jobEnded(int32_t jobID, const ZRExploreKey& key, bool ownClient);
+  // Takes an ended job of this client out of the fit-job map or the full-size record (by
+  // its kind), or notes it as ended before its request registered it.
+  void jobEnded(const ZRPreviewSvcInfo& info);
   // Registers a job just queued unless it has ended already (then forgets that it ended).
   void registerFitJob(const ZRExploreKey& key, int32_t jobID);
   void registerCompositeJob(const ZRExploreKey& key, int32_t jobID);
